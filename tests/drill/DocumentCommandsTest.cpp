@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "DrillTestSupport.h"
 #include "drill/EditorSettings.h"
 #include "drill/UserNumbers.h"
 #include "engine/dtpPage.h"
+#include "shapes/dtpBitmapShape.h"
 #include "shapes/dtpFigures.h"
+#include "shapes/dtpLineShape.h"
+#include "shapes/dtpMemoShape.h"
+#include "shapes/dtpTextShape.h"
+#include "storage/PngCodec.h"
 
 namespace kivrano {
 namespace {
@@ -424,6 +431,97 @@ TEST_F(DocumentCommands, ClickToPlaceToolsPlaceAtThePress) {
   EXPECT_NEAR(View().Shapes(0)->DocTop(), 50, 0.2f);
   EXPECT_EQ(Form().ToolTag(), 0);
   EXPECT_EQ(Form().ClickCount(), 2);
+}
+
+// A drill page of figures, lines, texts and a picture comes back from its file as it was saved.
+// With KIVRANO_SAMPLE_DIR set, the drawing is also kept there as "drill.hsf" to look at in the
+// editor.
+TEST_F(DocumentCommands, DrillPageSurvivesSaveAndOpen) {
+  TdtpComponent& doc = View();
+  doc.SetPageWidth(297);
+  doc.SetPageHeight(210);
+  auto add = [&doc](std::unique_ptr<TdtpShape> shape, float l, float t, float w, float h, const char* name) {
+    shape->SetBounds(l, t, w, h);
+    shape->SetName(name);
+    doc.AddShape(std::move(shape));
+  };
+  auto field = std::make_unique<TdtpRectangleShape>();
+  field->SetFillColor(0x32A02E);
+  field->SetOutlineColor(0xFFFFFF);
+  field->SetOutlineWidth(0.8f);
+  add(std::move(field), 20, 20, 257, 170, "T1");
+  const TColor kits[] = {0x2020D0, 0xD07020};
+  for (int i = 0; i < 8; ++i) {
+    auto player = std::make_unique<TdtpEllipseShape>();
+    player->SetFillColor(kits[i % 2]);
+    add(std::move(player), 50 + 25.0f * i, 60 + 30.0f * (i % 3), 8, 8, "S");
+  }
+  auto cone = std::make_unique<TdtpDrieHShape>();
+  cone->SetFillColor(0x00A5FF);
+  add(std::move(cone), 140, 150, 7, 7, "K");
+  auto line = [&doc](std::unique_ptr<TdtpLineShape> shape, TFloatPoint from, TFloatPoint to) {
+    shape->SetPoint(0, from);
+    shape->SetPoint(1, to);
+    shape->SetLineWidth(0.7f);
+    shape->Arrows(1)->SetStyle(Arrow);
+    shape->SetName("L");
+    doc.AddShape(std::move(shape));
+  };
+  line(std::make_unique<TdtpLineShape>(), {60, 70}, {170, 120});
+  line(std::make_unique<TdtpLineShape2>(), {90, 160}, {230, 60});
+  auto title = std::make_unique<TdtpTextShape>();
+  title->SetText("Positiespel 4 tegen 2");
+  title->SetFontHeight(7);
+  title->SetFontColor(0xFFFFFF);
+  title->SetDocLeft(30);
+  title->SetDocTop(25);
+  doc.AddShape(std::move(title));
+  auto memo = std::make_unique<TdtpMemoShape>();
+  memo->SetBounds(200, 150, 70, 20);
+  memo->SetLines({"Twee toetsen balbezit,", "daarna snel omschakelen naar het doel."});
+  memo->SetFontColor(0xFFFFFF);
+  doc.AddShape(std::move(memo));
+  // A picture with a transparent corner: a small goal drawn in code.
+  std::vector<uint32_t> pixels(60 * 40, 0xFFFFFFFF);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      if (x < 4 || x >= 56 || y < 4) pixels[static_cast<size_t>(y) * 60 + x] = 0xFFD02020;
+      if (x > 48 && y > 32) pixels[static_cast<size_t>(y) * 60 + x] = 0;
+    }
+  }
+  const std::vector<uint8_t> png = EncodePng(TPixelView{pixels.data(), 60, 40});
+  test::WriteFile(data.File("goal.png"), std::string(png.begin(), png.end()));
+  auto picture = std::make_unique<TdtpBitmapShape>();
+  picture->SetBounds(240, 95, 0, 0);
+  picture->Resource().LoadFromFile(data.File("goal.png"));
+  doc.AddShape(std::move(picture));
+  const int shapes = doc.ShapeCount();
+  const std::string saved = SaveAs("drill.hsf");
+  ASSERT_FALSE(saved.empty());
+  if (const char* dir = std::getenv("KIVRANO_SAMPLE_DIR")) {
+    fs::copy_file(saved, fs::path(dir) / "drill.hsf", fs::copy_options::overwrite_existing);
+  }
+  Dialogs().QueueButton(mbNo, 0);
+  Click("New1");
+  Dialogs().QueueFile(saved, 0);
+  Click("Open1");
+  ASSERT_EQ(doc.ShapeCount(), shapes);
+  EXPECT_EQ(doc.PageWidth(), 297.0f);
+  EXPECT_EQ(doc.Shapes(shapes - 5)->ClassName(), "TdtpLineShape");
+  EXPECT_EQ(doc.Shapes(1)->BoundsLeft(), 50.0f);
+  auto* text = dynamic_cast<TdtpTextShape*>(doc.Shapes(shapes - 3));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->Text(), "Positiespel 4 tegen 2");
+  auto* note = dynamic_cast<TdtpMemoShape*>(doc.Shapes(shapes - 2));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->Lines().size(), 2u);
+  EXPECT_EQ(doc.Shapes(shapes - 1)->ClassName(), "TdtpBitmapShape");
+  EXPECT_EQ(doc.Shapes(shapes - 1)->DocWidth(), 60 * 25.4f / 150);
+  auto* run = dynamic_cast<TdtpLineShape*>(doc.Shapes(shapes - 4));
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->ClassName(), "TdtpLineShape2");
+  EXPECT_EQ(run->GetPoint(0).Y, 160.0f);
+  EXPECT_EQ(run->GetPoint(1).X, 230.0f);
 }
 
 TEST(UserNumbers, FormatAndParse) {
