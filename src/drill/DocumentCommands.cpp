@@ -253,6 +253,9 @@ void TViewerMainForm::EditExit(int field) {
   } catch (const Exception&) {
     doc.EndUndo();
   }
+  // The change is reported once the undo step closes, without naming the shape: the fields are
+  // refreshed from it here.
+  ShowShapeFields(shape);
 }
 
 // ---- the controls ----

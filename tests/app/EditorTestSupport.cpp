@@ -1,7 +1,6 @@
 #include "EditorTestSupport.h"
 
 #include <QAction>
-#include <QFile>
 #include <QTest>
 
 #include "shapes/dtpFigures.h"
@@ -9,18 +8,8 @@
 
 namespace kivrano::test {
 
-std::vector<std::string> LanguageLines(const std::string& prefix, int count) {
-  std::vector<std::string> lines;
-  for (int k = 0; k < count; ++k) lines.push_back(prefix + " " + std::to_string(k));
-  if (count > 11) lines[11] = prefix + " page ";
-  if (count > 12) lines[12] = " / ";
-  return lines;
-}
-
 void WriteLanguageFile(const QString& folder, const std::string& fileName, const std::vector<std::string>& lines) {
-  QFile file(folder + "/" + QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write a language file");
-  for (const std::string& line : lines) file.write((line + "\n").c_str());
+  if (!testing::WriteLanguageFile(folder.toStdString(), fileName, lines)) qFatal("cannot write a language file");
 }
 
 TEditorFixture::TEditorFixture() {
@@ -57,16 +46,6 @@ void TEditorFixture::Trigger(const char* name) {
   auto* action = Widget<QAction>(name);
   if (!action) qFatal("no action %s", name);
   action->trigger();
-}
-
-TdtpShape* TEditorFixture::AddSelectedRectangle(float left, float top, float width, float height) {
-  auto shape = std::make_unique<TdtpRectangleShape>();
-  shape->SetBounds(left, top, width, height);
-  TdtpShape* added = shape.get();
-  View().AddShape(std::move(shape));
-  View().ClearSelection();
-  View().ToggleSelection(added);
-  return added;
 }
 
 }  // namespace kivrano::test

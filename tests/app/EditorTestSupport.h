@@ -11,11 +11,11 @@
 #include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "support/EditorFixtures.h"
 
 namespace kivrano::test {
 
-// The lines of a language file whose line k reads prefix + " " + k, except the page label's words.
-std::vector<std::string> LanguageLines(const std::string& prefix, int count);
+using testing::LanguageLines;
 // Writes lines (LF ends) into folder/fileName.
 void WriteLanguageFile(const QString& folder, const std::string& fileName, const std::vector<std::string>& lines);
 
@@ -43,7 +43,9 @@ class TEditorFixture {
   // Triggers the menu item or tool button of that name.
   void Trigger(const char* name);
   // Adds a rectangle at (left, top) of width by height mm to the current page and selects it.
-  TdtpShape* AddSelectedRectangle(float left, float top, float width, float height);
+  TdtpShape* AddSelectedRectangle(float left, float top, float width, float height) {
+    return testing::AddSelectedRectangle(View(), left, top, width, height);
+  }
 
   THeadlessDialogs dialogs;
   TMemorySettingsStore settings;

@@ -389,6 +389,9 @@ TEST_F(DocumentCommands, TypedValuesMoveAndSizeTheFirstSelectedShape) {
     Set("Edit" + std::to_string(c.Field), c.Text);
     EXPECT_EQ(Bounds(shape), c.Bounds);
     EXPECT_TRUE(Dialogs().Messages().empty());
+    // Every field shows the shape as it now is.
+    EXPECT_EQ(Control("Edit2").Text(), FormatMillimetres(c.Bounds.Right, Form().NumberFormat()));
+    EXPECT_EQ(Control("Edit6").Text(), FormatMillimetres(c.Bounds.Bottom - c.Bounds.Top, Form().NumberFormat()));
   }
 }
 

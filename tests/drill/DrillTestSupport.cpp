@@ -26,18 +26,8 @@ TTempFolder::~TTempFolder() {
   fs::remove_all(path_, error);
 }
 
-std::vector<std::string> LanguageLines(const std::string& prefix, int count) {
-  std::vector<std::string> lines;
-  for (int k = 0; k < count; ++k) lines.push_back(prefix + " " + std::to_string(k));
-  if (count > 11) lines[11] = prefix + " page ";
-  if (count > 12) lines[12] = " / ";
-  return lines;
-}
-
 void WriteLanguageFile(const fs::path& folder, const std::string& fileName, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  WriteFile((folder / fileName).string(), text);
+  if (!testing::WriteLanguageFile(folder, fileName, lines)) ADD_FAILURE() << "cannot write " << fileName;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -77,16 +67,6 @@ TViewerMainForm& TEditorTest::StartAfresh() {
   Destroy();
   settings.Clear();
   return Start();
-}
-
-TdtpShape* TEditorTest::AddSelectedRectangle(float left, float top, float width, float height) {
-  auto shape = std::make_unique<TdtpRectangleShape>();
-  shape->SetBounds(left, top, width, height);
-  TdtpShape* added = shape.get();
-  View().AddShape(std::move(shape));
-  View().ClearSelection();
-  View().ToggleSelection(added);
-  return added;
 }
 
 std::string TEditorTest::WriteShapesDrawing(const std::string& name) {

@@ -12,6 +12,7 @@
 
 #include "drill/HeadlessEditor.h"
 #include "platform/SettingsStore.h"
+#include "support/EditorFixtures.h"
 
 namespace kivrano::test {
 
@@ -27,8 +28,7 @@ class TTempFolder {
   std::filesystem::path path_;
 };
 
-// The lines of a language file whose line k reads prefix + " " + k, except the page label's words.
-std::vector<std::string> LanguageLines(const std::string& prefix, int count);
+using testing::LanguageLines;
 void WriteLanguageFile(const std::filesystem::path& folder, const std::string& fileName,
                        const std::vector<std::string>& lines);
 std::string ReadFile(const std::string& path);
@@ -65,7 +65,9 @@ class TEditorTest : public ::testing::Test {
   // Runs script text with this test's data folder as the working folder.
   void Run(const std::string& script) { editor->RunScript(script, data.Path().string()); }
   // Adds a rectangle at (left, top) of width by height mm to the current page and selects it alone.
-  TdtpShape* AddSelectedRectangle(float left, float top, float width, float height);
+  TdtpShape* AddSelectedRectangle(float left, float top, float width, float height) {
+    return testing::AddSelectedRectangle(View(), left, top, width, height);
+  }
   // Saves a drawing of three rectangles (20, 20, 30 x 20; 60, 40, 10 x 10; 100, 100, 40 x 30 mm)
   // as name in the data folder; returns its path.
   std::string WriteShapesDrawing(const std::string& name);
