@@ -260,14 +260,77 @@ void TViewerMainForm::EditExit(int field) {
 
 // ---- the controls ----
 
+namespace {
+
+// The controls that call one operation of the view: the menu items (Text their caption) and the
+// tool buttons of the first row and the context menu, with the operation's failures swallowed or
+// reported in a message box.
+struct TOperationControl {
+  const char* Name;
+  const char* Parent;
+  int Order;
+  const char* Text;
+  void (TdtpDocument::*Operation)();
+  bool Reported;
+  const char* Shortcut;
+};
+
+constexpr bool kSwallowed = false;
+constexpr bool kReported = true;
+
+// Orders left free in the first row: 50 (page settings), 60, 70 (printing), 130 (export).
+constexpr TOperationControl kOperationControls[] = {
+    {"Undo1", "MenuItem1", 10, "Ongedaan maken", &TdtpDocument::Undo, kSwallowed, "Ctrl+Z"},
+    {"Redo1", "MenuItem1", 20, "Opnieuw", &TdtpDocument::Redo, kSwallowed, "Ctrl+Shift+Z"},
+    {"Cut1", "MenuItem1", 40, "Knippen", &TdtpDocument::CutToClipboard, kSwallowed, "Ctrl+X"},
+    {"Copy1", "MenuItem1", 50, "Kopiëren", &TdtpDocument::CopyToClipboard, kSwallowed, "Ctrl+C"},
+    {"Paste1", "MenuItem1", 60, "Plakken", &TdtpDocument::PasteFromClipboard, kSwallowed, "Ctrl+V"},
+    {"Verwijderen1", "MenuItem1", 70, "Verwijderen", &TdtpDocument::DeleteSelection, kSwallowed, ""},
+    {"DeleteShapes1", "Shape1", 10, "Verwijderen", &TdtpDocument::DeleteSelection, kSwallowed, ""},
+    {"MoveBack1", "Shape1", 30, "Terug", &TdtpDocument::SendBackward, kSwallowed, ""},
+    {"MoveFwd1", "Shape1", 40, "Volgende", &TdtpDocument::BringForward, kSwallowed, ""},
+    {"ToBkgnd1", "Shape1", 50, "Naar achtergrond", &TdtpDocument::SendToBack, kSwallowed, ""},
+    {"ToFgnd1", "Shape1", 60, "Naar voorgrond", &TdtpDocument::BringToFront, kSwallowed, ""},
+    {"Group1", "Shape1", 80, "Groeperen", &TdtpDocument::GroupSelection, kSwallowed, ""},
+    {"Ungroup1", "Shape1", 90, "Degroeperen", &TdtpDocument::UngroupSelection, kSwallowed, ""},
+    {"ZoomIn2", "Page1", 90, "Zoom in", &TdtpDocument::ZoomIn, kReported, ""},
+    {"Zoomuit1", "Page1", 100, "Zoom uit", &TdtpDocument::ZoomOut, kReported, ""},
+    {"ZoomBreedte1", "Page1", 110, "Zoom breedte", &TdtpDocument::ResetZoom, kReported, ""},
+    {"Paginaweergave1", "Page1", 120, "Pagina weergave", &TdtpDocument::ZoomToFit, kReported, ""},
+    {"kl8", "ToolbarKL", 90, "Verwijderen", &TdtpDocument::DeleteSelection, kSwallowed, ""},
+    {"kl9", "ToolbarKL", 100, "Knippen", &TdtpDocument::CutToClipboard, kSwallowed, ""},
+    {"kl10", "ToolbarKL", 110, "Kopiëren", &TdtpDocument::CopyToClipboard, kSwallowed, ""},
+    {"kl11", "ToolbarKL", 120, "Plakken", &TdtpDocument::PasteFromClipboard, kSwallowed, ""},
+    {"kl12", "ToolbarKL", 150, "Pagina groter maken", &TdtpDocument::ZoomIn, kReported, ""},
+    {"kl13", "ToolbarKL", 160, "Pagina kleiner maken", &TdtpDocument::ZoomOut, kReported, ""},
+    {"kl14", "ToolbarKL", 170, "Pagina volledig weergeven", &TdtpDocument::ZoomToFit, kReported, ""},
+    {"kl15", "ToolbarKL", 180, "Paginabreedte aan scherm aanpassen", &TdtpDocument::ResetZoom, kReported, ""},
+    {"kl16", "ToolbarKL", 200, "Ongedaan maken", &TdtpDocument::Undo, kSwallowed, ""},
+    {"kl17", "ToolbarKL", 210, "Opnieuw invoeren", &TdtpDocument::Redo, kSwallowed, ""},
+    {"kl24", "ToolbarKL", 260, "Send back", &TdtpDocument::SendBackward, kSwallowed, ""},
+    {"kl25", "ToolbarKL", 270, "", &TdtpDocument::BringForward, kSwallowed, ""},
+    {"kl20", "ToolbarKL", 280, "Naar achtergrond", &TdtpDocument::SendToBack, kSwallowed, ""},
+    {"kl21", "ToolbarKL", 290, "Naar voorgrond", &TdtpDocument::BringToFront, kSwallowed, ""},
+    {"kl22", "ToolbarKL", 300, "Groeperen ongedaan maken", &TdtpDocument::UngroupSelection, kSwallowed, ""},
+    {"kl23", "ToolbarKL", 310, "Figuren groeperen", &TdtpDocument::GroupSelection, kSwallowed, ""},
+    // The align buttons take their hints from the language file only.
+    {"alignleft", "ToolbarKL", 330, "", &TdtpDocument::AlignLeft, kReported, ""},
+    {"alignright", "ToolbarKL", 340, "", &TdtpDocument::AlignRight, kReported, ""},
+    {"aligntop", "ToolbarKL", 350, "", &TdtpDocument::AlignTop, kReported, ""},
+    {"alignbottom", "ToolbarKL", 360, "", &TdtpDocument::AlignBottom, kReported, ""},
+    {"aligncenter", "ToolbarKL", 370, "", &TdtpDocument::AlignHorzCenters, kReported, ""},
+    {"alignmiddle", "ToolbarKL", 380, "", &TdtpDocument::AlignVertCenters, kReported, ""},
+    {"eerste1", "PopupMenu1", 10, "Ongedaan maken", &TdtpDocument::Undo, kSwallowed, ""},
+    {"tweede1", "PopupMenu1", 20, "Opnieuw", &TdtpDocument::Redo, kSwallowed, ""},
+    {"derde1", "PopupMenu1", 30, "Knippen", &TdtpDocument::CutToClipboard, kSwallowed, ""},
+    {"vierde1", "PopupMenu1", 40, "Kopiëren", &TdtpDocument::CopyToClipboard, kSwallowed, ""},
+    {"vijfde1", "PopupMenu1", 50, "Plakken", &TdtpDocument::PasteFromClipboard, kSwallowed, ""},
+    {"Verwijderen2", "PopupMenu1", 60, "Verwijderen", &TdtpDocument::DeleteSelection, kSwallowed, ""},
+};
+
+}  // namespace
+
 void RegisterDocumentCommands(TControlTable& t, TViewerMainForm& f) {
-  TdtpComponent& doc = f.View();
-  constexpr bool swallowed = false;
-  constexpr bool reported = true;
-  // A command calling a document operation; its errors swallowed or reported.
-  auto op = [&f, &doc](void (TdtpDocument::*operation)(), bool shown) {
-    return [&f, &doc, operation, shown] { f.RunCommand([&doc, operation] { (doc.*operation)(); }, shown); };
-  };
   auto item = [&t](const char* name, const char* menu, int order, const char* caption, std::function<void()> command,
                    const char* shortcut = "") {
     t.Add({.Name = name,
@@ -293,27 +356,11 @@ void RegisterDocumentCommands(TControlTable& t, TViewerMainForm& f) {
   item("New1", "File1", 20, "Nieuw", [&f] { f.New1Click(); }, "Ctrl+N");
   item("Save1", "File1", 30, "Opslaan", [&f] { f.Save1Click(); }, "Ctrl+S");
   item("SaveAs1", "File1", 40, "Opslaan als...", [&f] { f.SaveAs1Click(); });
-
-  item("Undo1", "MenuItem1", 10, "Ongedaan maken", op(&TdtpDocument::Undo, swallowed), "Ctrl+Z");
-  item("Redo1", "MenuItem1", 20, "Opnieuw", op(&TdtpDocument::Redo, swallowed), "Ctrl+Shift+Z");
   AddSeparator(t, "MenuItem1", 30);
-  item("Cut1", "MenuItem1", 40, "Knippen", op(&TdtpDocument::CutToClipboard, swallowed), "Ctrl+X");
-  item("Copy1", "MenuItem1", 50, "Kopiëren", op(&TdtpDocument::CopyToClipboard, swallowed), "Ctrl+C");
-  item("Paste1", "MenuItem1", 60, "Plakken", op(&TdtpDocument::PasteFromClipboard, swallowed), "Ctrl+V");
-  item("Verwijderen1", "MenuItem1", 70, "Verwijderen", op(&TdtpDocument::DeleteSelection, swallowed));
-
   // Shape menu; order 110 is the export command.
-  item("DeleteShapes1", "Shape1", 10, "Verwijderen", op(&TdtpDocument::DeleteSelection, swallowed));
   AddSeparator(t, "Shape1", 20);
-  item("MoveBack1", "Shape1", 30, "Terug", op(&TdtpDocument::SendBackward, swallowed));
-  item("MoveFwd1", "Shape1", 40, "Volgende", op(&TdtpDocument::BringForward, swallowed));
-  item("ToBkgnd1", "Shape1", 50, "Naar achtergrond", op(&TdtpDocument::SendToBack, swallowed));
-  item("ToFgnd1", "Shape1", 60, "Naar voorgrond", op(&TdtpDocument::BringToFront, swallowed));
   AddSeparator(t, "Shape1", 70);
-  item("Group1", "Shape1", 80, "Groeperen", op(&TdtpDocument::GroupSelection, swallowed));
-  item("Ungroup1", "Shape1", 90, "Degroeperen", op(&TdtpDocument::UngroupSelection, swallowed));
   t.Add({.Name = "Align1", .Kind = ckSeparator, .Parent = "Shape1", .Order = 100, .Caption = "-"});
-
   // Page menu; order 40 is printing the page.
   item("Addnewpageatend2", "Page1", 10, "Pagina bijvoegen ", [&f] { f.Addnewpageatend2Click(); });
   item("Insertpagehere1", "Page1", 20, "Pagina tussenvoegen", [&f] { f.Insertpagehere1Click(); });
@@ -322,57 +369,26 @@ void RegisterDocumentCommands(TControlTable& t, TViewerMainForm& f) {
   item("NextPage1", "Page1", 60, "Volgende ", [&f] { f.NextPage1Click(); });
   item("PreviousPage1", "Page1", 70, "Vorige", [&f] { f.PreviousPage1Click(); });
   AddSeparator(t, "Page1", 80);
-  item("ZoomIn2", "Page1", 90, "Zoom in", op(&TdtpDocument::ZoomIn, reported));
-  item("Zoomuit1", "Page1", 100, "Zoom uit", op(&TdtpDocument::ZoomOut, reported));
-  item("ZoomBreedte1", "Page1", 110, "Zoom breedte", op(&TdtpDocument::ResetZoom, reported));
-  item("Paginaweergave1", "Page1", 120, "Pagina weergave", op(&TdtpDocument::ZoomToFit, reported));
 
-  // The first tool-bar row; orders 50 (page settings), 60, 70 (printing) and 130 (export) belong
-  // to other commands.
+  // The first tool-bar row.
   button("KL2", 20, "Nieuwe tekening", [&f] { f.New1Click(); });
   button("KL3", 30, "Openen", [&f] { f.Open1Click(); });
   button("KL4", 40, "Opslaan", [&f] { f.Save1Click(); });
-  AddSeparator(t, "ToolbarKL", 80);
-  button("kl8", 90, "Verwijderen", op(&TdtpDocument::DeleteSelection, swallowed));
-  button("kl9", 100, "Knippen", op(&TdtpDocument::CutToClipboard, swallowed));
-  button("kl10", 110, "Kopiëren", op(&TdtpDocument::CopyToClipboard, swallowed));
-  button("kl11", 120, "Plakken", op(&TdtpDocument::PasteFromClipboard, swallowed));
-  AddSeparator(t, "ToolbarKL", 140);
-  button("kl12", 150, "Pagina groter maken", op(&TdtpDocument::ZoomIn, reported));
-  button("kl13", 160, "Pagina kleiner maken", op(&TdtpDocument::ZoomOut, reported));
-  button("kl14", 170, "Pagina volledig weergeven", op(&TdtpDocument::ZoomToFit, reported));
-  button("kl15", 180, "Paginabreedte aan scherm aanpassen", op(&TdtpDocument::ResetZoom, reported));
-  AddSeparator(t, "ToolbarKL", 190);
-  button("kl16", 200, "Ongedaan maken", op(&TdtpDocument::Undo, swallowed));
-  button("kl17", 210, "Opnieuw invoeren", op(&TdtpDocument::Redo, swallowed));
-  AddSeparator(t, "ToolbarKL", 220);
   button("kl18", 230, "Vorige pagina", [&f] { f.PreviousPage1Click(); });
   button("kl19", 240, "Volgende pagina", [&f] { f.NextPage1Click(); });
-  AddSeparator(t, "ToolbarKL", 250);
-  button("kl24", 260, "Send back", op(&TdtpDocument::SendBackward, swallowed));
-  button("kl25", 270, "", op(&TdtpDocument::BringForward, swallowed));
-  button("kl20", 280, "Naar achtergrond", op(&TdtpDocument::SendToBack, swallowed));
-  button("kl21", 290, "Naar voorgrond", op(&TdtpDocument::BringToFront, swallowed));
-  button("kl22", 300, "Groeperen ongedaan maken", op(&TdtpDocument::UngroupSelection, swallowed));
-  button("kl23", 310, "Figuren groeperen", op(&TdtpDocument::GroupSelection, swallowed));
-  AddSeparator(t, "ToolbarKL", 320);
-  // The align buttons take their hints from the language file only.
-  button("alignleft", 330, "", op(&TdtpDocument::AlignLeft, reported));
-  button("alignright", 340, "", op(&TdtpDocument::AlignRight, reported));
-  button("aligntop", 350, "", op(&TdtpDocument::AlignTop, reported));
-  button("alignbottom", 360, "", op(&TdtpDocument::AlignBottom, reported));
-  button("aligncenter", 370, "", op(&TdtpDocument::AlignHorzCenters, reported));
-  button("alignmiddle", 380, "", op(&TdtpDocument::AlignVertCenters, reported));
-  AddSeparator(t, "ToolbarKL", 390);
+  for (int order : {80, 140, 190, 220, 250, 320, 390}) AddSeparator(t, "ToolbarKL", order);
 
   // The view's context menu.
   t.Add({.Name = "PopupMenu1", .Kind = ckPopupMenu});
-  item("eerste1", "PopupMenu1", 10, "Ongedaan maken", op(&TdtpDocument::Undo, swallowed));
-  item("tweede1", "PopupMenu1", 20, "Opnieuw", op(&TdtpDocument::Redo, swallowed));
-  item("derde1", "PopupMenu1", 30, "Knippen", op(&TdtpDocument::CutToClipboard, swallowed));
-  item("vierde1", "PopupMenu1", 40, "Kopiëren", op(&TdtpDocument::CopyToClipboard, swallowed));
-  item("vijfde1", "PopupMenu1", 50, "Plakken", op(&TdtpDocument::PasteFromClipboard, swallowed));
-  item("Verwijderen2", "PopupMenu1", 60, "Verwijderen", op(&TdtpDocument::DeleteSelection, swallowed));
+
+  TdtpComponent& doc = f.View();
+  for (const TOperationControl& c : kOperationControls) {
+    auto command = [&f, &doc, operation = c.Operation, reported = c.Reported] {
+      f.RunCommand([&doc, operation] { (doc.*operation)(); }, reported);
+    };
+    if (std::string_view(c.Parent) == "ToolbarKL") button(c.Name, c.Order, c.Text, std::move(command));
+    else item(c.Name, c.Parent, c.Order, c.Text, std::move(command), c.Shortcut);
+  }
 
   // The position and size fields beside the view; leaving one moves or sizes the first selected
   // shape.
