@@ -72,12 +72,17 @@ void WriteContactSheet(const std::vector<TPicture>& pictures, const std::string&
   TBitmap32 sheet;
   sheet.SetSize(kSheetWidth, y + kMargin);
   sheet.Clear(clWhite32);
-  TBitmap32 picture;
+  // Each picture is laid on white first and then reduced by area averaging, as a print would
+  // show it.
+  TBitmap32 picture, onWhite;
   for (const TCell& cell : cells) {
     Render(*cell.Picture, picture);
-    picture.SetDrawMode(dmBlend);
-    picture.SetStretchFilter(sfLinear2);
-    sheet.Draw(TRect{cell.X, cell.Y, cell.X + cell.Width, cell.Y + cell.Height}, picture);
+    onWhite.SetSize(picture.Width(), picture.Height());
+    onWhite.Clear(clWhite32);
+    for (int row = 0; row < picture.Height(); ++row) BlendRow(picture.ScanLine(row), onWhite.ScanLine(row), picture.Width());
+    onWhite.SetStretchFilter(sfLinear);
+    sheet.DrawScaled(TRect{cell.X, cell.Y, cell.X + cell.Width, cell.Y + cell.Height},
+                     TRect{0, 0, onWhite.Width(), onWhite.Height()}, onWhite);
   }
   SetLabelFont(sheet, 20);
   for (const TCell& cell : cells) {

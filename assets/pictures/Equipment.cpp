@@ -99,7 +99,7 @@ void DrawSpeakingBubble(TBitmap32& target, TColor32 colour) {
   const float r = 70 * f.U;
   std::vector<TBlob> shape{
       RoundedPolygon({f.P(w * 0.12f + 70, 76), f.P(w - 78, 76), f.P(w - 78, 126), f.P(w * 0.12f + 70, 126)}, r),
-      TBlob{{f.P(w * 0.17f, 150), 40 * f.U}, {f.P(w * 0.34f, 150), 40 * f.U}, {f.P(w * 0.05f + 18, 232), 20 * f.U}},
+      TBlob{{f.P(w * 0.12f + 44, 150), 40 * f.U}, {f.P(w * 0.34f, 150), 40 * f.U}, {f.P(w * 0.05f + 18, 232), 20 * f.U}},
   };
   DrawBubble(target, shape, colour, 14 * f.U, 4 * f.U);
 }

@@ -398,7 +398,7 @@ class TFigurePainter {
     }
     DrawOutlined(target, paints, outline, kOutline);
     for (const TVec3& ear : nearEars) {
-      DrawOutlined(target, {TPaint{kSkin, {PixelBlob({{ear, r * 0.22f}})}, {}}}, outline * 0.6f, kOutline);
+      DrawOutlined(target, {TPaint{kSkin, {PixelBlob({{ear, r * 0.18f}})}, {}}}, outline * 0.45f, kOutline);
     }
   }
 

@@ -1,5 +1,7 @@
 #include "Poses.h"
 
+#include <utility>
+
 namespace kivrano::pictures {
 
 namespace {
@@ -28,6 +30,14 @@ TPose Running() {
   p.Left.ForeArm = {35, 10};
   p.Right.UpperArm = {35, 14};
   p.Right.ForeArm = {80, 6};
+  return p;
+}
+
+// Running with the other leg and arm forward: seen turned, the near arm swings back clear of the
+// shirt.
+TPose RunningOtherStride() {
+  TPose p = Running();
+  std::swap(p.Left, p.Right);
   return p;
 }
 
@@ -207,8 +217,8 @@ const std::vector<TFigureCode>& FigureCodes() {
       {"SVR", bdFieldPlayer, Stepping(), kFrontRight},
       {"SAL", bdFieldPlayer, Stepping(), kBackLeft},
       {"SAR", bdFieldPlayer, Stepping(), kBackRight},
-      {"SPVL", bdFieldPlayer, Running(), kFrontLeft},
-      {"SPVR", bdFieldPlayer, Running(), kFrontRight},
+      {"SPVL", bdFieldPlayer, RunningOtherStride(), kFrontLeft},
+      {"SPVR", bdFieldPlayer, RunningOtherStride(), kFrontRight},
       {"SIL", bdFieldPlayer, ThrowIn(), {62, true}},
       {"SIR", bdFieldPlayer, ThrowIn(), {62, false}},
       {"TL", bdFieldPlayer, Kicking(), kLeft},
