@@ -19,8 +19,27 @@ namespace {
 using kivrano::pictures::TPicture;
 
 constexpr const char* kUsage =
-    "usage: kivrano-pictures FOLDER                 write every picture into FOLDER\n"
-    "       kivrano-pictures --sheet OUT.png [ROW...]  write a contact sheet (only the named rows)\n";
+    "usage: kivrano-pictures FOLDER [NAME...]          write every picture (or only the named files) into FOLDER\n"
+    "       kivrano-pictures --sheet OUT.png [ROW...]  write a contact sheet (or only the named rows)\n";
+
+// The pictures whose name (or row) is among the keys; all of them without keys. Empty when a key
+// names nothing.
+std::vector<TPicture> Chosen(const std::vector<std::string>& keys, bool byRow) {
+  std::vector<TPicture> all = kivrano::pictures::PictureSet();
+  if (keys.empty()) return all;
+  std::vector<TPicture> chosen;
+  for (const std::string& key : keys) {
+    const size_t before = chosen.size();
+    for (const TPicture& p : all) {
+      if ((byRow ? p.Group : p.Name) == key) chosen.push_back(p);
+    }
+    if (chosen.size() == before) {
+      std::fprintf(stderr, "kivrano-pictures: no %s named %s\n", byRow ? "row" : "picture", key.c_str());
+      return {};
+    }
+  }
+  return chosen;
+}
 
 // Each file is written under a temporary name and renamed, so a reader never sees half a file.
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -37,8 +56,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 // The pictures are independent: drawn and encoded on every processor, each file the same bytes
 // whatever the order.
-void WriteSet(const std::filesystem::path& folder) {
-  const std::vector<TPicture> pictures = kivrano::pictures::PictureSet();
+void WriteSet(const std::filesystem::path& folder, const std::vector<TPicture>& pictures) {
   for (const TPicture& picture : pictures) std::filesystem::create_directories((folder / picture.Name).parent_path());
   std::atomic<size_t> next{0};
   std::mutex failureLock;
@@ -69,25 +87,15 @@ void WriteSet(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 1 && args[0] != "--sheet" && args[0].rfind("-", 0) != 0) {
-      WriteSet(args[0]);
+    if (!args.empty() && args[0] != "--sheet" && args[0].rfind("-", 0) != 0) {
+      const std::vector<TPicture> pictures = Chosen({args.begin() + 1, args.end()}, false);
+      if (pictures.empty()) return 2;
+      WriteSet(args[0], pictures);
       return 0;
     }
     if (args.size() >= 2 && args[0] == "--sheet") {
-      std::vector<TPicture> pictures = kivrano::pictures::PictureSet();
-      if (args.size() > 2) {
-        std::vector<TPicture> chosen;
-        for (const TPicture& p : pictures) {
-          for (size_t k = 2; k < args.size(); ++k) {
-            if (p.Group == args[k]) chosen.push_back(p);
-          }
-        }
-        if (chosen.empty()) {
-          std::fprintf(stderr, "kivrano-pictures: no row of that name\n");
-          return 2;
-        }
-        pictures = std::move(chosen);
-      }
+      const std::vector<TPicture> pictures = Chosen({args.begin() + 2, args.end()}, true);
+      if (pictures.empty()) return 2;
       kivrano::pictures::WriteContactSheet(pictures, args[1]);
       return 0;
     }

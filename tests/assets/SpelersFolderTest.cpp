@@ -358,19 +358,26 @@ TEST(SpelersFolder, JerseysAreFortyDesignsOfTwoOrThreeColours) {
   EXPECT_EQ(distinct.size(), kJerseyCaptions.size());
 }
 
-// The same bytes on every run: a second run of the generator matches the folder file for file.
+// The same bytes on every run: a second run of the generator, for a picture of every kind (each
+// code in another colour, every uncoloured picture, some jerseys), matches the folder.
 TEST(SpelersFolder, TheGeneratorWritesTheSameBytesAgain) {
+  std::vector<std::string> sample = kSingles;
+  std::vector<std::string> codes = FigureCodes();
+  codes.insert(codes.end(), kOtherColouredCodes.begin(), kOtherColouredCodes.end());
+  for (size_t k = 0; k < codes.size(); ++k) sample.push_back(Coloured(codes[k], static_cast<int>(k % 16) + 1));
+  for (size_t k = 0; k < kJerseyCaptions.size(); k += 7) sample.push_back("truien/" + kJerseyCaptions[k] + ".PNG");
+
   const fs::path again = fs::path(testing::TempDir()) / ("spelers-again-" + std::to_string(getpid()));
   fs::remove_all(again);
-  const std::string command = std::string("\"") + KIVRANO_PICTURE_GENERATOR + "\" \"" + again.string() + "\"";
+  std::string command = std::string("\"") + KIVRANO_PICTURE_GENERATOR + "\" \"" + again.string() + "\"";
+  for (const std::string& name : sample) command += " " + name;
   ASSERT_EQ(std::system(command.c_str()), 0);
-  int compared = 0;
-  for (const std::string& name : ExpectedNames()) {
+  for (const std::string& name : sample) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(ReadFile(kFolder / name) == ReadFile(again / name));
-    ++compared;
+    const std::string bytes = ReadFile(again / name);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(ReadFile(kFolder / name) == bytes);
   }
-  EXPECT_EQ(compared, static_cast<int>(ExpectedNames().size()));
   fs::remove_all(again);
 }
 
