@@ -121,10 +121,10 @@ TPose Kicking() {
   p.Right.Thigh = {-38, 4};
   p.Right.Shin = {-105, 2};
   p.Right.FootPitch = 70;
-  p.Left.UpperArm = {55, 45};
-  p.Left.ForeArm = {85, 35};
-  p.Right.UpperArm = {-45, 25};
-  p.Right.ForeArm = {-20, 20};
+  p.Left.UpperArm = {50, 58};
+  p.Left.ForeArm = {80, 45};
+  p.Right.UpperArm = {-40, 45};
+  p.Right.ForeArm = {-20, 40};
   p.Ball = bpAt;
   p.BallX = 0.02f, p.BallY = 0.062f, p.BallZ = 0.27f;
   return p;
@@ -225,8 +225,8 @@ const std::vector<TFigureCode>& FigureCodes() {
       {"TR", bdFieldPlayer, Kicking(), kRight},
       {"TVL", bdFieldPlayer, Kicking(), kFrontLeft},
       {"TVR", bdFieldPlayer, Kicking(), kFrontRight},
-      {"TAL", bdFieldPlayer, Kicking(), {122, true, -10}},
-      {"TAR", bdFieldPlayer, Kicking(), {122, false, -10}},
+      {"TAL", bdFieldPlayer, Kicking(), {148, true, -30}},
+      {"TAR", bdFieldPlayer, Kicking(), {148, false, -30}},
       {"PL", bdFieldPlayer, Passing(), {62, true}},
       {"PR", bdFieldPlayer, Passing(), {62, false}},
   };
