@@ -20,6 +20,7 @@
 
 #include "drill/KitColors.h"
 #include "drill/Main.h"
+#include "qt/QtViewHost.h"
 #include "raster/Bitmap32.h"
 
 namespace kivrano {
@@ -247,6 +248,12 @@ QWidget* TControlWidgets::MakeWidget(const TControl& control, QWidget* parent) {
         if (auto* menu = qobject_cast<QMenu*>(Find(*popup))) button->setMenu(menu);
       }
       widget = button;
+      break;
+    }
+    case ckView: {
+      auto* host = new TQtViewHost(parent);
+      host->SetDocument(control.View());
+      widget = host;
       break;
     }
     case ckSeparator: {

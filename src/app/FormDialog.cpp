@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolBar>
 
 #include "app/ControlWidgets.h"
 #include "drill/Main.h"
@@ -19,6 +20,7 @@ TFormDialog::TFormDialog(TViewerMainForm& form, TControl& window, TControlWidget
   buttons->addStretch();
   const std::vector<TControl*> children = form.Controls().Children(window);
   int row = 0;
+  bool resizable = false;
   std::vector<std::string> placed;
   auto isPlaced = [&placed](const std::string& name) {
     return std::find(placed.begin(), placed.end(), name) != placed.end();
@@ -40,12 +42,27 @@ TFormDialog::TFormDialog(TViewerMainForm& form, TControl& window, TControlWidget
         continue;
       }
     }
+    if (c->Kind() == ckToolBar) {
+      auto* bar = new QToolBar(this);
+      widgets.Add(*c, bar);
+      widgets.FillToolBar(*c, bar);
+      widgets.Mirror(*c);
+      grid->addWidget(bar, row++, 0, 1, 2);
+      continue;
+    }
     QWidget* widget = widgets.MakeWidget(*c, this);
+    if (c->Kind() == ckView) {
+      // A view fills what the window has left, the window may then be resized.
+      grid->addWidget(widget, row, 0, 1, 2);
+      grid->setRowStretch(row++, 1);
+      resizable = true;
+      continue;
+    }
     const bool centred = c->Kind() == ckLabel || c->Kind() == ckLink || c->Kind() == ckImage;
     grid->addWidget(widget, row++, 0, 1, 2, centred ? Qt::AlignHCenter : Qt::Alignment());
   }
   grid->addLayout(buttons, row, 0, 1, 2);
-  grid->setSizeConstraint(QLayout::SetFixedSize);
+  if (!resizable) grid->setSizeConstraint(QLayout::SetFixedSize);
   widgets.Mirror(window);
   setWindowTitle(QString::fromStdString(window.Caption()));
 }

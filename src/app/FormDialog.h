@@ -1,7 +1,8 @@
 #pragma once
 
 // A window of the drill editor other than the main one, built from its controls in the control
-// table: labels beside the fields they name, other controls one a row, buttons at the bottom.
+// table: tool bars and other controls a row each, labels beside the fields they name, a view
+// taking the room left, buttons at the bottom.
 // Showing, hiding and closing go through the logic, which decides whether the window may close.
 
 #include <QDialog>

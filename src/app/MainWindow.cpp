@@ -70,6 +70,9 @@ TMainWindow::~TMainWindow() {
   form_->FormDestroy();
   // The logic and its document go first, while the window they were shown in still exists (a text
   // edited in place stops its caret timer there); the widgets that go after no longer call it.
+  for (const auto& [control, object] : widgets_->Objects()) {
+    if (auto* host = dynamic_cast<TQtViewHost*>(object)) host->SetDocument(nullptr);
+  }
   viewHost_->SetDocument(nullptr);
   widgets_->Detach();
   form_.reset();

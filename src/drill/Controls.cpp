@@ -47,6 +47,7 @@ const char* KindName(TControlKind kind) {
     case ckStatusBar: return "status bar";
     case ckStatusPanel: return "status panel";
     case ckGauge: return "gauge";
+    case ckView: return "view";
   }
   return "control";
 }

@@ -22,6 +22,8 @@
 
 namespace kivrano {
 
+class TdtpDocument;
+
 // The windows of the editor, by the names their controls give as their form.
 inline constexpr const char* kMainForm = "TViewerMainForm";
 inline constexpr const char* kPageSettingsForm = "TInstelformulier";
@@ -52,6 +54,7 @@ enum TControlKind {
   ckStatusBar,
   ckStatusPanel,     // a text panel of the status bar, Width pixels wide (0: the rest)
   ckGauge,           // a progress gauge of the status bar; Position 0 to 100
+  ckView,            // a document view showing View (a window's own, such as the preview's)
 };
 
 // The control kind's name as messages give it ("tool button").
@@ -106,6 +109,8 @@ struct TControlSpec {
   // A label shown large and bold (the product name).
   bool Heading = false;
   TGlyph Glyph{};
+  // The document a view control shows (not owned).
+  TdtpDocument* View = nullptr;
   // The command of a click (menu items, buttons, tool buttons, check boxes after their change).
   std::function<void()> OnClick{};
   // After the user changed the value (check boxes, radio buttons, fields, lists, colour boxes).
@@ -146,6 +151,7 @@ class TControl {
   int Height() const { return spec_.Height; }
   bool Heading() const { return spec_.Heading; }
   const TGlyph& Glyph() const { return spec_.Glyph; }
+  TdtpDocument* View() const { return spec_.View; }
   // The grid the glyph draws in: the button grid, or Width by Height for images.
   float GlyphUnitsWide() const;
   float GlyphUnitsHigh() const;
