@@ -19,6 +19,8 @@
 #include "shapes/dtpLineShape.h"
 #include "shapes/dtpShapeClasses.h"
 #include "storage/dtpRasterFormats.h"
+#include "support/DrillPages.h"
+#include "support/PixelChecksum.h"
 
 namespace kivrano {
 namespace {
@@ -237,6 +239,41 @@ TEST_F(Cli, ThumbnailIsTheStoredOneOrRendered) {
     // The page fills the height: the player (20..60 mm across, 30..70 mm down) shows red.
     EXPECT_EQ(picture->GetPixel(25, 28) & 0xFFFFFF, 0xFF0000u);
   }
+}
+
+// The drill pages as kivrano-cli writes them, checked by their decoded pixels (the PNG form is the
+// tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned.
+TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
+  const std::string drills = In("drills.hsf");
+  {
+    TdtpDocument doc;
+    testing::BuildDrillDocument(doc, In("goal.png"));
+    doc.SaveToFile(drills);
+  }
+  struct TCase {
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;
+    std::string expected;
+  };
+  const std::vector<TCase> cases = {
+      {{"render", drills, "--all", "--dpm", "5", "-o", In("d5.png")}, {"d51.png", "d52.png", "d53.png", "d54.png"}, "22a1721071649608"},
+      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "d75f5f6db95be9b5"},
+      {{"render", drills, "--page", "2", "-o", In("d.bmp")}, {"d.bmp"}, "740b54b302aa3192"},
+      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "fc75e494c8a38927"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Run(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    testing::TChecksum sum;
+    for (const std::string& output : c.outputs) sum.Add(*LoadPicture(In(output)));
+    EXPECT_EQ(sum.Text(), c.expected) << c.outputs[0];
+  }
+  const TRun jpeg = Run({"render", drills, "--page", "2", "-o", In("d.jpg")});
+  ASSERT_EQ(jpeg.code, 0) << jpeg.err;
+  const std::string bytes = ReadFile(In("d.jpg"));
+  testing::TChecksum sum;
+  sum.Add(bytes.data(), bytes.size());
+  EXPECT_EQ(sum.Text(), "6552cab0d5958f09") << "d.jpg";
 }
 
 }  // namespace
