@@ -25,6 +25,7 @@
 #include "platform/Printer.h"
 #include "qt/QtPrinter.h"
 #include "raster/Bitmap32.h"
+#include "storage/PngCodec.h"
 #include "storage/SingleFileStorage.h"
 #include "storage/dtpRasterFormats.h"
 
@@ -135,9 +136,17 @@ std::string RequiredPictureOutput(const TArguments& a) {
   return out;
 }
 
+// Pages and thumbnails are opaque: PNG files are written as RGB, tuned for speed; the other formats
+// get the picture with its alpha made opaque.
 void WritePicture(TBitmap32& picture, const std::string& fileName) {
-  picture.ResetAlpha();
   const std::string ext = LowerCaseExtension(fileName);
+  if (ext == ".png") {
+    const std::vector<uint8_t> bytes = EncodeOpaquePngFast(TPixelView{picture.Bits(), picture.Width(), picture.Height()});
+    TFileStream stream(fileName, fmCreate);
+    WriteBytes(stream, bytes);
+    return;
+  }
+  picture.ResetAlpha();
   if (ext == ".jpg" || ext == ".jpeg") {
     TFileStream stream(fileName, fmCreate);
     SaveJpegToStream(picture, stream, 90);
