@@ -1,6 +1,7 @@
 // Page rendering beside cairo painting the same primitives: a plain page, the print benchmark's
 // pitch page and the editor's drill page painted through PrintTo at 5 and 11.8 dots per mm, into
-// a fresh picture and into a reused one; the same with the page written as PNG; busy pages of
+// a fresh picture and into a reused one; the same with the page written as PNG as kivrano-cli
+// writes it (the peer: cairo's own PNG writer); busy pages of
 // 1000, 5000 and 20,000 shapes with the peak heap of the render.
 //
 // KIVRANO_BENCH_DRAWINGS=DIR writes the pages as drawings (plain.hsf, pitch.hsf, editor.hsf,
@@ -109,8 +110,7 @@ void BM_PaintPng(benchmark::State& state, const std::string& name) {
   for (auto _ : state) {
     TBitmap32 picture;
     RenderPicture(*doc.Pages(0), dpm, picture);
-    picture.ResetAlpha();
-    bytes = static_cast<int64_t>(EncodePng(TPixelView{picture.Bits(), picture.Width(), picture.Height()}).size());
+    bytes = static_cast<int64_t>(EncodeOpaquePngFast(TPixelView{picture.Bits(), picture.Width(), picture.Height()}).size());
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["png_KiB"] = static_cast<double>(bytes) / 1024;

@@ -430,6 +430,10 @@ class TdtpDocument : public TVirtScrollBox {
   int lastViewWidth_ = 0;
   bool updatingExtent_ = false;
   bool directPainting_ = false;
+  // The band surface printing renders into, kept for the whole of a print job (printJob_) so that
+  // every band of every page reuses it; a page printed on its own releases it at its end.
+  TBitmap32 printBand_;
+  bool printJob_ = false;
   std::vector<TPoint> hitOffsets_;
   TBitmap32 windowSurface_;
 

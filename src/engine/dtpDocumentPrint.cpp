@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "base/Exception.h"
+#include "base/FlagScope.h"
 #include "engine/dtpDocument.h"
 #include "engine/dtpPage.h"
 #include "engine/dtpPageRenderState.h"
@@ -56,6 +57,13 @@ class TPagePrinter {
         rotation_(rotation & 3) {}
 
   void Print(const TRect& rect, float dpm) {
+    // A page printed on its own gives its band surface back; a job keeps it for the next page.
+    struct TBandRelease {
+      TdtpDocument& document;
+      ~TBandRelease() {
+        if (!document.printJob_) document.printBand_.Delete();
+      }
+    } release{document_};
     WithPageRenderState(document_, page_, [&] { Render(rect, dpm); });
   }
 
@@ -116,14 +124,19 @@ class TPagePrinter {
 
   void RenderBand(const TRect& d, const TRect& s) {
     if (s.Width() <= 0 || s.Height() <= 0) return;
-    TBitmap32 band;
-    if (!band.SetSize(s.Width(), s.Height())) throw Exception("Out of memory for a print band");
+    const TRect device = DeviceRect(d);
+    // An upright band that lands 1:1 on the whole of the target is rendered there directly.
+    TBitmap32* whole = rotation_ == 0 && !mirror_ && !flip_ ? target_.WholeSurfaceFor(device, s.Width(), s.Height()) : nullptr;
+    TBitmap32& band = whole ? *whole : document_.printBand_;
+    band.SetSize(s.Width(), s.Height());
+    if (band.Width() != s.Width() || band.Height() != s.Height()) throw Exception("Out of memory for a print band");
     {
       TCanvas canvas(band);
       document_.directPainting_ = true;
       page_.PaintTo(canvas);
       document_.directPainting_ = false;
     }
+    if (whole) return;
     switch (rotation_) {
       case 1: band.Rotate90(); break;
       case 2: band.Rotate180(); break;
@@ -132,7 +145,7 @@ class TPagePrinter {
     }
     if (mirror_) band.FlipHorizontal();
     if (flip_) band.FlipVertical();
-    target_.StretchBand(DeviceRect(d), band);
+    target_.StretchBand(device, band);
   }
 
   // Where the band lands on the device: mirrored within the page's rectangle, then turned about
@@ -229,6 +242,7 @@ void TdtpDocument::PrintPages(const std::vector<int>& indexes) {
   IPrinter& printer = Printer();
   // Busy for the whole job, so that a progress handler cannot start a second one.
   BeginBusy(crHourGlass);
+  TFlagScope job(printJob_);
   try {
     Progress(ptPrint, 0, n, 0);
     printer.BeginDoc(JobTitle(archive_.get()));
@@ -254,10 +268,12 @@ void TdtpDocument::PrintPages(const std::vector<int>& indexes) {
     printer.EndDoc();
     Progress(ptPrint, n, n, 1);
   } catch (...) {
+    printBand_.Delete();
     printer.Abort();
     EndBusy();
     throw;
   }
+  printBand_.Delete();
   EndBusy();
 }
 

@@ -218,7 +218,11 @@ class TdtpShape : public IResourceOwner {
   // Mirrors the image horizontally when Mirrored, then flips it vertically when Flipped.
   virtual void ApplyFlip(TBitmap32& bitmap) const;
   // Pixels the canvas painted (alpha 0) become opaque in their colour; all others become back.
+  // Called after PaintCanvas drew on the image; when it drew nothing, FillUndrawnImage runs instead.
   virtual void ConvertCanvasAlpha(TBitmap32& bitmap, TColor32 back) const;
+  // The image of a shape whose canvas drew nothing: back everywhere. A shape whose PaintBitmap
+  // covers parts of the image anyway may leave those out.
+  virtual void FillUndrawnImage(TBitmap32& bitmap, TColor32 back);
   // (Re)creates the cache bitmap for the current geometry at GetRenderDpm and returns the matrix
   // from local mm to cache pixels (the identity when the cache cannot be made). The cache is
   // cleared, not rendered: filling it is the view's rendering pipeline.
@@ -429,6 +433,10 @@ class TdtpShape : public IResourceOwner {
   void SetFlipFlag(bool& flag, bool v);
   // The shape's own image: canvas drawing on opaque white, converted to alpha, then PaintBitmap.
   void PaintOwnImage(TBitmap32& bitmap);
+  // PrepareCache without the clearing: the cache's pixels are left as allocated.
+  TdtpMatrix MakeCache();
+  // Frees the render caches of this shape and its descendants (not their resources' pictures).
+  void DropRenderCaches();
   // The paint matrix that puts local (0, 0) at its screen position minus origin, at screen scale.
   TdtpMatrix ScreenPaintMatrix(TPoint origin) const;
   // The top-left of the child's curb-extended bounds through the paint matrix, rounded.

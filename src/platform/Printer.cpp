@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/HeadlessPrinter.h"
+#include "raster/Bitmap32.h"
 
 namespace kivrano {
 
@@ -12,6 +13,13 @@ void TCanvasBandTarget::StretchBand(const TRect& device, const TBitmap32& band) 
   } else {
     canvas_.StretchDraw(device, band);
   }
+}
+
+TBitmap32* TCanvasBandTarget::WholeSurfaceFor(const TRect& device, int width, int height) {
+  TBitmap32& surface = canvas_.Target();
+  const TRect whole{0, 0, surface.Width(), surface.Height()};
+  if (device != whole || canvas_.ClipRect() != whole || width != whole.Width() || height != whole.Height()) return nullptr;
+  return &surface;
 }
 
 namespace {
