@@ -62,8 +62,7 @@ TdtpDocument& SharedPage(const std::string& name) {
 // As kivrano-cli render: PrintTo onto a white picture of the page's size.
 void RenderPicture(TdtpPage& page, float dpm, TBitmap32& picture) {
   picture.SetSize(RoundToInt(dpm * page.DocWidth()), RoundToInt(dpm * page.DocHeight()));
-  picture.Clear(clWhite32);
-  TCanvas canvas(picture);
+  TCanvas canvas(picture, clWhite32);
   page.PrintTo(canvas, TRect{0, 0, picture.Width(), picture.Height()}, false, false, 0, dpm);
 }
 

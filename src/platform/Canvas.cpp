@@ -138,8 +138,10 @@ void TCanvas::Use() const {
   FTarget.Clear(FBlank);
 }
 
+TRect TCanvas::SurfaceRect() const { return TRect{0, 0, FTarget.Width(), FTarget.Height()}; }
+
 TRect TCanvas::ClipRect() const {
-  const TRect bounds{0, 0, FTarget.Width(), FTarget.Height()};
+  const TRect bounds = SurfaceRect();
   return FHasClip ? Overlap(FClip, bounds) : bounds;
 }
 

@@ -40,6 +40,12 @@ class TCanvas {
   }
   // Whether the canvas has read or painted a pixel (or handed out its surface).
   bool Used() const { return FUsed; }
+  // The surface for a caller that replaces every pixel of it: a pending blank is dropped unfilled.
+  TBitmap32& SurfaceToReplace() {
+    FUsed = true;
+    FBlankPending = false;
+    return FTarget;
+  }
   TPen& Pen() { return FPen; }
   TBrush& Brush() { return FBrush; }
   TFont& Font() { return FFont; }
@@ -47,6 +53,8 @@ class TCanvas {
 
   // The rectangle painting is limited to, always within the surface.
   TRect ClipRect() const;
+  // The whole surface: (0, 0) to its size.
+  TRect SurfaceRect() const;
   void SetClipRect(const TRect& rect);
   void ResetClipRect();
 

@@ -16,10 +16,9 @@ void TCanvasBandTarget::StretchBand(const TRect& device, const TBitmap32& band) 
 }
 
 TBitmap32* TCanvasBandTarget::WholeSurfaceFor(const TRect& device, int width, int height) {
-  TBitmap32& surface = canvas_.Target();
-  const TRect whole{0, 0, surface.Width(), surface.Height()};
-  if (device != whole || canvas_.ClipRect() != whole || width != whole.Width() || height != whole.Height()) return nullptr;
-  return &surface;
+  const TRect whole = canvas_.SurfaceRect();
+  if (canvas_.ClipRect() != whole || device != whole || width != whole.Width() || height != whole.Height()) return nullptr;
+  return &canvas_.SurfaceToReplace();
 }
 
 namespace {

@@ -163,6 +163,21 @@ TEST_F(Cli, FailuresExitWithOneAndAMessage) {
   }
 }
 
+// kivrano-cli starts without Qt and hands "pdf" to kivrano-cli-pdf beside it; without that
+// program the command fails with a message instead of printing nothing.
+TEST_F(Cli, PdfWithoutItsPrinterProgramFailsWithAMessage) {
+  const fs::path alone = dir / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(KIVRANO_CLI, alone / "kivrano-cli", fs::copy_options::overwrite_existing);
+  const std::string command = "env -u DISPLAY " + Quoted((alone / "kivrano-cli").string()) + " pdf " +
+                              Quoted(drawing.string()) + " -o " + Quoted(In("alone.pdf")) + " 2>" +
+                              Quoted(In("alone.txt"));
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(In("alone.txt")).find("kivrano-cli-pdf is not installed"), std::string::npos);
+  EXPECT_FALSE(fs::exists(In("alone.pdf")));
+}
+
 TEST_F(Cli, InfoListsPagesShapesAndStreams) {
   const TRun run = Run({"info", drawing.string()});
   ASSERT_EQ(run.code, 0) << run.err;
