@@ -71,7 +71,8 @@ size_t HeapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
-// Bands onto the picture, sampling the heap after each band: shape caches are held then.
+// Bands onto the picture, sampling the heap after each band: shape caches are held then. Every
+// band goes through StretchBand, also one that could be rendered in place.
 class THeapSamplingTarget : public TCanvasBandTarget {
  public:
   using TCanvasBandTarget::TCanvasBandTarget;
@@ -79,6 +80,7 @@ class THeapSamplingTarget : public TCanvasBandTarget {
     peak = std::max(peak, HeapInUse());
     TCanvasBandTarget::StretchBand(device, band);
   }
+  TBitmap32* WholeSurfaceFor(const TRect&, int, int) override { return nullptr; }
   size_t peak = 0;
 };
 
@@ -115,21 +117,26 @@ void BM_PaintPng(benchmark::State& state, const std::string& name) {
   state.counters["png_KiB"] = static_cast<double>(bytes) / 1024;
 }
 
-// The busy pages, with the heap in use at the fullest band above the heap before the render.
+// The busy pages as kivrano-cli renders them, and once beforehand with the heap in use at the
+// fullest band above the heap before the render: the caches held (surfaces of 4 MiB and more are
+// mapped apart from the heap and not counted).
 void BM_Busy(benchmark::State& state, const std::string& name) {
   TdtpDocument& doc = SharedPage(name);
   const float dpm = DpmOf(state);
   TdtpPage& page = *doc.Pages(0);
   size_t peak = 0;
-  for (auto _ : state) {
+  {
     TBitmap32 picture;
     picture.SetSize(RoundToInt(dpm * page.DocWidth()), RoundToInt(dpm * page.DocHeight()));
-    picture.Clear(clWhite32);
     const size_t before = HeapInUse();
     TCanvas canvas(picture);
     THeapSamplingTarget target(canvas);
     page.PrintTo(target, TRect{0, 0, picture.Width(), picture.Height()}, false, false, 0, dpm);
-    peak = std::max(peak, target.peak - std::min(target.peak, before));
+    peak = target.peak - std::min(target.peak, before);
+  }
+  for (auto _ : state) {
+    TBitmap32 picture;
+    RenderPicture(page, dpm, picture);
     benchmark::DoNotOptimize(picture.Bits());
   }
   state.counters["heap_MiB"] = static_cast<double>(peak) / (1 << 20);

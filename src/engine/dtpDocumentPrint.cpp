@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <numeric>
+#include <vector>
 
 #include "base/Exception.h"
 #include "base/FlagScope.h"
@@ -99,18 +100,17 @@ class TPagePrinter {
     RenderBands(placed_, render, 1.0f, 0.0f);
   }
 
-  // d: the band's device rectangle in the (transposed) frame, s: its pixels at the print
+  // One band: d its device rectangle in the (transposed) frame, s its pixels at the print
   // resolution; start and end bound its share of the page's progress.
-  void RenderBands(const TRect& d, const TRect& s, float end, float start) {
+  struct TBand {
+    TRect d, s;
+    float end, start;
+  };
+
+  // Halves the rectangles until each band holds at most kMaxBandPixels, in printing order.
+  void CollectBands(const TRect& d, const TRect& s, float end, float start, std::vector<TBand>& bands) const {
     if (static_cast<int64_t>(s.Width()) * s.Height() <= kMaxBandPixels) {
-      document_.viewLeft_ = static_cast<float>(s.Left) / dpm_ + page_.DocLeft();
-      document_.viewTop_ = static_cast<float>(s.Top) / dpm_ + page_.DocTop();
-      RenderBand(d, s);
-      const int total = document_.ProgressTotal();
-      if (total > 0) {
-        const int count = document_.ProgressCount();
-        document_.Progress(ptPrint, count, total, (end + static_cast<float>(count) - 1) / static_cast<float>(total));
-      }
+      bands.push_back(TBand{d, s, end, start});
       return;
     }
     const bool acrossWidth = s.Height() < s.Width();
@@ -118,8 +118,29 @@ class TPagePrinter {
     SplitRect(d, acrossWidth, d1, d2);
     SplitRect(s, acrossWidth, s1, s2);
     const float middle = (start + end) / 2;
-    RenderBands(d1, s1, middle, start);
-    RenderBands(d2, s2, end, middle);
+    CollectBands(d1, s1, middle, start, bands);
+    CollectBands(d2, s2, end, middle, bands);
+  }
+
+  void RenderBands(const TRect& d, const TRect& s, float end, float start) {
+    std::vector<TBand> bands;
+    CollectBands(d, s, end, start, bands);
+    std::vector<TRect> ahead;
+    for (size_t k = 0; k < bands.size(); ++k) {
+      const TBand& band = bands[k];
+      document_.viewLeft_ = static_cast<float>(band.s.Left) / dpm_ + page_.DocLeft();
+      document_.viewTop_ = static_cast<float>(band.s.Top) / dpm_ + page_.DocTop();
+      RenderBand(band.d, band.s);
+      const int total = document_.ProgressTotal();
+      if (total > 0) {
+        const int count = document_.ProgressCount();
+        document_.Progress(ptPrint, count, total, (band.end + static_cast<float>(count) - 1) / static_cast<float>(total));
+      }
+      // Caches kept for shapes reaching past this band go once no band ahead meets them.
+      ahead.clear();
+      for (size_t j = k + 1; j < bands.size(); ++j) ahead.push_back(bands[j].s);
+      page_.DropChildCachesOutside(ahead, TPoint{band.s.Left, band.s.Top});
+    }
   }
 
   void RenderBand(const TRect& d, const TRect& s) {

@@ -241,6 +241,9 @@ class TdtpShape : public IResourceOwner {
   virtual void PaintDirect(TCanvas& canvas);
   // The filter used whenever a cache is scaled or rotated: the document's Quality.
   TStretchFilter GetStretchFilter() const;
+  // Off-screen rendering in bands: frees the render caches of the children whose screen bounds,
+  // moved by origin, meet none of the rectangles ahead, unless the view paints them from there.
+  void DropChildCachesOutside(const std::vector<TRect>& ahead, TPoint origin);
   // Selection frame and handles on the view's canvas (needs a document).
   virtual void DrawSelection(TCanvas& canvas);
   // Outline at the tracked handle positions, in XOR: drawing it twice restores the screen.
@@ -437,6 +440,8 @@ class TdtpShape : public IResourceOwner {
   TdtpMatrix MakeCache();
   // Frees the render caches of this shape and its descendants (not their resources' pictures).
   void DropRenderCaches();
+  // Whether the view, painting this page, will paint the child from the cache it has now.
+  bool ViewUsesCacheOf(const TdtpShape& child) const;
   // The paint matrix that puts local (0, 0) at its screen position minus origin, at screen scale.
   TdtpMatrix ScreenPaintMatrix(TPoint origin) const;
   // The top-left of the child's curb-extended bounds through the paint matrix, rounded.

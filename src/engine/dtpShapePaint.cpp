@@ -104,6 +104,25 @@ void TdtpShape::DropRenderCaches() {
   for (const auto& child : children_) child->DropRenderCaches();
 }
 
+bool TdtpShape::ViewUsesCacheOf(const TdtpShape& child) const {
+  // The view paints a shape of the page it shows through its cache when the shape needs one, and
+  // can reuse it when it was made at the view's own resolution.
+  return document_ && document_->CurrentPage() == this && child.NeedsCache() &&
+         document_->RenderDpm() == document_->ViewRenderDpm();
+}
+
+void TdtpShape::DropChildCachesOutside(const std::vector<TRect>& ahead, TPoint origin) {
+  for (const auto& child : children_) {
+    if (!child->cache_ || ViewUsesCacheOf(*child)) continue;
+    TRect b = child->GetScreenBounds();
+    // A pixel of slack for the rounding of a view moved by a fraction.
+    b = TRect{b.Left + origin.X - 1, b.Top + origin.Y - 1, b.Right + origin.X + 1, b.Bottom + origin.Y + 1};
+    if (std::none_of(ahead.begin(), ahead.end(), [&b](const TRect& r) { return RectsIntersect(b, r); })) {
+      child->DropRenderCaches();
+    }
+  }
+}
+
 TdtpMatrix TdtpShape::ScreenPaintMatrix(TPoint origin) const {
   const float s = GetScreenDpm();
   const TFloatPoint o = LocalToScreen(TFloatPoint{0, 0});
@@ -274,10 +293,9 @@ void TdtpShape::PaintDirect(TCanvas& canvas) {
   TBitmap32& image = inPlace ? surface : scratch;
   SetPaintMatrix(ScreenPaintMatrix(TPoint{clip.Left, clip.Top}));
   PaintOwnImage(image);
-  // Off screen a page may hold thousands of shapes: a cache the view has no use for (the shape
-  // paints uncached there, or the page is not the one shown) goes as soon as it is composed,
-  // unless the shape reaches beyond the clip, where the next print band will want it again.
-  const bool shown = document_ && document_->CurrentPage() == this;
+  // Off screen a page may hold thousands of shapes: a cache the view has no use for goes as soon
+  // as it is composed, unless the shape reaches beyond the clip, where a later print band will
+  // want it again (the printer lets go of those once no band ahead meets them).
   for (const auto& child : children_) {
     if (!child->Visible()) continue;
     const TRect bounds = child->GetScreenBounds();
@@ -288,7 +306,7 @@ void TdtpShape::PaintDirect(TCanvas& canvas) {
     child->cache_->MergeDrawAt(image, at.X, at.Y, child->masterAlpha_);
     const bool within = bounds.Left >= clip.Left && bounds.Top >= clip.Top && bounds.Right <= clip.Right &&
                         bounds.Bottom <= clip.Bottom;
-    if (within && (!shown || !child->NeedsCache())) child->DropRenderCaches();
+    if (within && !ViewUsesCacheOf(*child)) child->DropRenderCaches();
   }
   PaintOverlay(image);
   if (inPlace) {

@@ -519,10 +519,16 @@ TEST_F(Printing, ShapesComposedOffScreenLetGoOfTheirCachesBandByBand) {
   EXPECT_EQ(notShown.heldAfterBand, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1}));
   for (int i = 0; i < doc.Pages(1)->GetShapeCount(); ++i) EXPECT_EQ(doc.Pages(1)->GetShape(i)->Cache(), nullptr) << i;
 
+  // On the page shown, printed at another resolution than the view's, the caches are of no use to
+  // the view either.
+  doc.SetCurrentPageIndex(1);
+  TCacheCountingTarget otherResolution(*doc.Pages(1));
+  doc.Pages(1)->PrintTo(otherResolution, TRect{0, 0, 2480, 3508}, false, false, 0, dpm);
+  EXPECT_EQ(otherResolution.heldAfterBand, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1}));
+
   // On the page shown, at the view's own resolution, shapes that paint through their caches on
   // screen too (these are a little transparent) keep them for the view: they add up band by band
   // (left top, left second, right top, right second, then the lower half likewise).
-  doc.SetCurrentPageIndex(1);
   doc.SetRenderDpm(dpm);
   TCacheCountingTarget shown(*doc.Pages(1));
   doc.Pages(1)->PrintTo(shown, TRect{0, 0, 2480, 3508}, false, false, 0, dpm);
