@@ -183,8 +183,12 @@ bool TdtpShape::PaintTo(TCanvas& canvas) {
 
 void TdtpShape::PaintUncached(TCanvas* canvas, TBitmap32* target, TPoint offset, const TRect& r) {
   if (r.Width() <= 0 || r.Height() <= 0 || (!canvas && !target)) return;
-  TBitmap32 image;
-  image.SetSize(r.Width(), r.Height());
+  // Onto a canvas whose whole surface is r, the image is painted in place (the copy would replace
+  // every pixel).
+  const bool inPlace = !target && r == canvas->SurfaceRect() && canvas->ClipRect() == r;
+  TBitmap32 scratch;
+  if (!inPlace) scratch.SetSize(r.Width(), r.Height());
+  TBitmap32& image = inPlace ? canvas->SurfaceToReplace() : scratch;
   SetPaintMatrix(ScreenPaintMatrix(TPoint{r.Left, r.Top}));
   PaintOwnImage(image);
   const TRect own = GetScreenBounds();
@@ -216,6 +220,8 @@ void TdtpShape::PaintUncached(TCanvas* canvas, TBitmap32* target, TPoint offset,
   PaintOverlay(image);
   if (target) {
     image.MergeDrawAt(*target, r.Left + offset.X, r.Top + offset.Y, 255);
+  } else if (inPlace) {
+    image.Changed();
   } else {
     canvas->Draw(r.Left, r.Top, image);
   }
@@ -286,11 +292,10 @@ void TdtpShape::PaintDirect(TCanvas& canvas) {
   if (clip.Width() <= 0 || clip.Height() <= 0) return;
   // A clip covering the whole surface is painted in place: copying the image would replace every
   // pixel of it anyway.
-  TBitmap32& surface = canvas.Target();
-  const bool inPlace = clip == TRect{0, 0, surface.Width(), surface.Height()};
+  const bool inPlace = clip == canvas.SurfaceRect();
   TBitmap32 scratch;
   if (!inPlace) scratch.SetSize(clip.Width(), clip.Height());
-  TBitmap32& image = inPlace ? surface : scratch;
+  TBitmap32& image = inPlace ? canvas.SurfaceToReplace() : scratch;
   SetPaintMatrix(ScreenPaintMatrix(TPoint{clip.Left, clip.Top}));
   PaintOwnImage(image);
   // Off screen a page may hold thousands of shapes: a cache the view has no use for goes as soon
@@ -310,7 +315,7 @@ void TdtpShape::PaintDirect(TCanvas& canvas) {
   }
   PaintOverlay(image);
   if (inPlace) {
-    surface.Changed();
+    image.Changed();
   } else {
     canvas.Draw(clip.Left, clip.Top, image);
   }
