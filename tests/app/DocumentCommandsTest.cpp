@@ -17,7 +17,7 @@
 #include "shapes/dtpLineShape.h"
 #include "shapes/dtpMemoShape.h"
 #include "shapes/dtpTextShape.h"
-#include "storage/PngCodec.h"
+#include "support/DrillPages.h"
 
 using namespace kivrano;
 using namespace kivrano::test;
@@ -437,66 +437,7 @@ class DocumentCommandsTest : public QObject {
   // KIVRANO_SAMPLE_DIR set, the drawing is also kept there as "drill.hsf" to look at in the editor.
   void drillPageSurvivesSaveAndOpen() {
     TdtpComponent& doc = fx->View();
-    doc.SetPageWidth(297);
-    doc.SetPageHeight(210);
-    auto add = [&doc](std::unique_ptr<TdtpShape> shape, float l, float t, float w, float h, const char* name) {
-      shape->SetBounds(l, t, w, h);
-      shape->SetName(name);
-      doc.AddShape(std::move(shape));
-    };
-    auto field = std::make_unique<TdtpRectangleShape>();
-    field->SetFillColor(0x32A02E);
-    field->SetOutlineColor(0xFFFFFF);
-    field->SetOutlineWidth(0.8f);
-    add(std::move(field), 20, 20, 257, 170, "T1");
-    const TColor kits[] = {0x2020D0, 0xD07020};
-    for (int i = 0; i < 8; ++i) {
-      auto player = std::make_unique<TdtpEllipseShape>();
-      player->SetFillColor(kits[i % 2]);
-      add(std::move(player), 50 + 25 * i, 60 + 30 * (i % 3), 8, 8, "S");
-    }
-    auto cone = std::make_unique<TdtpDrieHShape>();
-    cone->SetFillColor(0x00A5FF);
-    add(std::move(cone), 140, 150, 7, 7, "K");
-    auto line = [&doc](std::unique_ptr<TdtpLineShape> shape, TFloatPoint from, TFloatPoint to) {
-      shape->SetPoint(0, from);
-      shape->SetPoint(1, to);
-      shape->SetLineWidth(0.7f);
-      shape->Arrows(1)->SetStyle(Arrow);
-      shape->SetName("L");
-      doc.AddShape(std::move(shape));
-    };
-    line(std::make_unique<TdtpLineShape>(), {60, 70}, {170, 120});
-    line(std::make_unique<TdtpLineShape2>(), {90, 160}, {230, 60});
-    auto title = std::make_unique<TdtpTextShape>();
-    title->SetText("Positiespel 4 tegen 2");
-    title->SetFontHeight(7);
-    title->SetFontColor(0xFFFFFF);
-    title->SetDocLeft(30);
-    title->SetDocTop(25);
-    doc.AddShape(std::move(title));
-    auto memo = std::make_unique<TdtpMemoShape>();
-    memo->SetBounds(200, 150, 70, 20);
-    memo->SetLines({"Twee toetsen balbezit,", "daarna snel omschakelen naar het doel."});
-    memo->SetFontColor(0xFFFFFF);
-    doc.AddShape(std::move(memo));
-    // A picture with a transparent corner: a small goal drawn in code.
-    std::vector<uint32_t> pixels(60 * 40, 0xFFFFFFFF);
-    for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 60; ++x) {
-        if (x < 4 || x >= 56 || y < 4) pixels[static_cast<size_t>(y) * 60 + x] = 0xFFD02020;
-        if (x > 48 && y > 32) pixels[static_cast<size_t>(y) * 60 + x] = 0;
-      }
-    }
-    const std::vector<uint8_t> png = EncodePng(TPixelView{pixels.data(), 60, 40});
-    QFile pictureFile(DataPath("goal.png"));
-    QVERIFY(pictureFile.open(QIODevice::WriteOnly));
-    pictureFile.write(reinterpret_cast<const char*>(png.data()), static_cast<qint64>(png.size()));
-    pictureFile.close();
-    auto picture = std::make_unique<TdtpBitmapShape>();
-    picture->SetBounds(240, 95, 0, 0);
-    picture->Resource().LoadFromFile(DataPath("goal.png").toStdString());
-    doc.AddShape(std::move(picture));
+    kivrano::testing::BuildEditorDrillPage(doc, DataPath("goal.png").toStdString());
     const int shapes = doc.ShapeCount();
     const std::string saved = SaveAs("drill.hsf");
     QVERIFY(!saved.empty());

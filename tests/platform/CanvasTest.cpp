@@ -486,13 +486,17 @@ TEST(CanvasBlank, IsFilledBeforeTheFirstPixelIsReadOrPainted) {
       {"Draw", [&source](TCanvas& c) { c.Draw(3, 3, source); }},
       {"StretchDraw", [&source](TCanvas& c) { c.StretchDraw(TRect{1, 1, 5, 5}, source); }},
   };
-  for (const auto& [name, paint] : painting) {
-    TBitmap32 bmp;
+  // Runs paint on a canvas with a pending blank over stale memory; says whether it used the canvas.
+  TBitmap32 bmp;
+  auto run = [&bmp](const std::function<void(TCanvas&)>& paint) {
     bmp.SetSize(40, 40);
     bmp.Clear(kStale);
     TCanvas canvas(bmp, kBlank);
     paint(canvas);
-    EXPECT_TRUE(canvas.Used()) << name;
+    return canvas.Used();
+  };
+  for (const auto& [name, paint] : painting) {
+    EXPECT_TRUE(run(paint)) << name;
     int stale = 0;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x) stale += bmp.GetPixel(x, y) == kStale;
@@ -507,12 +511,7 @@ TEST(CanvasBlank, IsFilledBeforeTheFirstPixelIsReadOrPainted) {
       {"a clear brush", [](TCanvas& c) { c.Brush().SetStyle(bsClear); c.FillRect(TRect{1, 1, 5, 5}); }},
   };
   for (const auto& [name, paint] : idle) {
-    TBitmap32 bmp;
-    bmp.SetSize(8, 8);
-    bmp.Clear(kStale);
-    TCanvas canvas(bmp, kBlank);
-    paint(canvas);
-    EXPECT_FALSE(canvas.Used()) << name;
+    EXPECT_FALSE(run(paint)) << name;
     EXPECT_EQ(bmp.GetPixel(4, 4), kStale) << name;
   }
 }

@@ -123,6 +123,19 @@ inline std::vector<uint8_t> GoalPicturePng() {
   return EncodePng(TPixelView{pixels.data(), kGoalWidth, kGoalHeight});
 }
 
+// Writes the goal picture to pictureFile and places it, loaded from there, at (left, top).
+inline TdtpShape* AddGoalPicture(TdtpDocument& doc, const std::string& pictureFile, float left, float top) {
+  const std::vector<uint8_t> png = GoalPicturePng();
+  std::ofstream(pictureFile, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                     static_cast<std::streamsize>(png.size()));
+  auto picture = std::make_unique<TdtpBitmapShape>();
+  picture->SetBounds(left, top, 0, 0);
+  picture->Resource().LoadFromFile(pictureFile);
+  TdtpShape* raw = picture.get();
+  doc.AddShape(std::move(picture));
+  return raw;
+}
+
 // Turns the current page into a 297 x 210 mm page of its own size.
 inline void MakeLandscape(TdtpDocument& doc) {
   TdtpPage* page = doc.CurrentPage();
@@ -174,13 +187,7 @@ inline void BuildEditorDrillPage(TdtpDocument& doc, const std::string& pictureFi
   memo->SetLines({"Twee toetsen balbezit,", "daarna snel omschakelen naar het doel."});
   memo->SetFontColor(0xFFFFFF);
   doc.AddShape(std::move(memo));
-  const std::vector<uint8_t> png = GoalPicturePng();
-  std::ofstream(pictureFile, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                     static_cast<std::streamsize>(png.size()));
-  auto picture = std::make_unique<TdtpBitmapShape>();
-  picture->SetBounds(240, 95, 0, 0);
-  picture->Resource().LoadFromFile(pictureFile);
-  doc.AddShape(std::move(picture));
+  AddGoalPicture(doc, pictureFile, 240, 95);
 }
 
 // ---- shapes through their caches: turned, transparent, mirrored, flipped, grouped, shadowed ----
@@ -227,15 +234,7 @@ inline void BuildCachedShapesPage(TdtpDocument& doc, const std::string& pictureF
   TdtpTextShape* turnedText = text.get();
   doc.AddShape(std::move(text));
   turnedText->SetDocAngle(45);
-  const std::vector<uint8_t> png = GoalPicturePng();
-  std::ofstream(pictureFile, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                     static_cast<std::streamsize>(png.size()));
-  auto picture = std::make_unique<TdtpBitmapShape>();
-  picture->SetBounds(200, 130, 0, 0);
-  picture->Resource().LoadFromFile(pictureFile);
-  TdtpShape* turnedPicture = picture.get();
-  doc.AddShape(std::move(picture));
-  turnedPicture->SetDocAngle(200);
+  AddGoalPicture(doc, pictureFile, 200, 130)->SetDocAngle(200);
   // A group of two players, turned and half transparent.
   auto a = std::make_unique<TdtpEllipseShape>();
   a->SetBounds(200, 170, 10, 10);
