@@ -19,6 +19,8 @@
 #include "shapes/dtpLineShape.h"
 #include "shapes/dtpShapeClasses.h"
 #include "storage/dtpRasterFormats.h"
+#include "support/DrillPages.h"
+#include "support/PixelChecksum.h"
 
 namespace kivrano {
 namespace {
@@ -177,6 +179,21 @@ TEST_F(Cli, FailuresExitWithOneAndAMessage) {
   }
 }
 
+// kivrano-cli starts without Qt and hands "pdf" and "script" to kivrano-cli-qt beside it; without that
+// program the command fails with a message instead of printing nothing.
+TEST_F(Cli, PdfWithoutItsPrinterProgramFailsWithAMessage) {
+  const fs::path alone = dir / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(KIVRANO_CLI, alone / "kivrano-cli", fs::copy_options::overwrite_existing);
+  const std::string command = "env -u DISPLAY " + Quoted((alone / "kivrano-cli").string()) + " pdf " +
+                              Quoted(drawing.string()) + " -o " + Quoted(In("alone.pdf")) + " 2>" +
+                              Quoted(In("alone.txt"));
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(In("alone.txt")).find("kivrano-cli-qt is not installed"), std::string::npos);
+  EXPECT_FALSE(fs::exists(In("alone.pdf")));
+}
+
 TEST_F(Cli, InfoListsPagesShapesAndStreams) {
   const TRun run = Run({"info", drawing.string()});
   ASSERT_EQ(run.code, 0) << run.err;
@@ -293,6 +310,41 @@ TEST_F(Cli, WrongScriptLineStopsWithoutOutput) {
   const TRun missing = Run({"script", In("no-such.kvs")});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("no-such.kvs"), std::string::npos);
+}
+
+// The drill pages as kivrano-cli writes them, checked by their decoded pixels (the PNG form is the
+// tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned.
+TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
+  const std::string drills = In("drills.hsf");
+  {
+    TdtpDocument doc;
+    testing::BuildDrillDocument(doc, In("goal.png"));
+    doc.SaveToFile(drills);
+  }
+  struct TCase {
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;
+    std::string expected;
+  };
+  const std::vector<TCase> cases = {
+      {{"render", drills, "--all", "--dpm", "5", "-o", In("d5.png")}, {"d51.png", "d52.png", "d53.png", "d54.png"}, "22a1721071649608"},
+      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "d75f5f6db95be9b5"},
+      {{"render", drills, "--page", "2", "-o", In("d.bmp")}, {"d.bmp"}, "740b54b302aa3192"},
+      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "fc75e494c8a38927"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Run(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    testing::TChecksum sum;
+    for (const std::string& output : c.outputs) sum.Add(*LoadPicture(In(output)));
+    EXPECT_EQ(sum.Text(), c.expected) << c.outputs[0];
+  }
+  const TRun jpeg = Run({"render", drills, "--page", "2", "-o", In("d.jpg")});
+  ASSERT_EQ(jpeg.code, 0) << jpeg.err;
+  const std::string bytes = ReadFile(In("d.jpg"));
+  testing::TChecksum sum;
+  sum.Add(bytes.data(), bytes.size());
+  EXPECT_EQ(sum.Text(), "6552cab0d5958f09") << "d.jpg";
 }
 
 }  // namespace
