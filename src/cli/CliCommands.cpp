@@ -22,6 +22,7 @@
 #include "platform/Canvas.h"
 #include "raster/Bitmap32.h"
 #include "storage/PngCodec.h"
+#include "raster/Resamplers.h"
 #include "storage/SingleFileStorage.h"
 #include "storage/dtpRasterFormats.h"
 
@@ -120,19 +121,47 @@ int Info(const std::vector<std::string>& args, std::ostream& out) {
   return exOk;
 }
 
+// ---- drawing pages into pictures ----
+
+// Below this many dots per millimetre thin lines (a 0.2 mm goal net, a 0.3 mm touchline) fall
+// between pixels and vanish in places; such pages are drawn larger and reduced by area averaging,
+// which keeps every line as a lighter, continuous line.
+constexpr float kSharpDpm = 4;
+constexpr int kMaxOversampling = 8;
+constexpr int64_t kMaxOversampledPixels = int64_t{64} << 20;
+
+// Draws the page into the rectangle r of picture at dpm dots per millimetre.
+void DrawPage(TdtpPage& page, TBitmap32& picture, const TRect& r, float dpm) {
+  int factor = dpm < kSharpDpm ? std::min(static_cast<int>(std::ceil(kSharpDpm / dpm)), kMaxOversampling) : 1;
+  while (factor > 1 && int64_t{r.Width()} * r.Height() * factor * factor > kMaxOversampledPixels) --factor;
+  // White wherever the page does not reach; filled only when a band does not cover the picture.
+  if (factor == 1) {
+    TCanvas canvas(picture, clWhite32);
+    page.PrintTo(canvas, r, false, false, 0, dpm);
+    return;
+  }
+  TBitmap32 large;
+  if (!large.SetSize(r.Width() * factor, r.Height() * factor)) throw Exception("Out of memory for the picture");
+  TCanvas canvas(large, clWhite32);
+  page.PrintTo(canvas, TRect{0, 0, large.Width(), large.Height()}, false, false, 0, dpm * static_cast<float>(factor));
+  large.ResetAlpha();
+  BoxShrink(picture, r, large, TRect{0, 0, large.Width(), large.Height()});
+}
+
+// A picture of the given size, refused beyond what a page picture may take.
+void PreparePicture(TBitmap32& picture, float w, float h) {
+  // The largest page (5 m a side) at the highest resolution stays far below int range.
+  if (!(w >= 1 && h >= 1 && w * h <= 2e8f)) throw Exception("Page too large to render at this resolution");
+  if (!picture.SetSize(static_cast<int>(w), static_cast<int>(h))) throw Exception("Out of memory for the picture");
+}
+
 // ---- render ----
 
 void RenderPage(TdtpPage& page, float dpm, const std::string& fileName) {
   page.EnsureLoaded();
-  const float w = std::nearbyint(dpm * page.DocWidth());
-  const float h = std::nearbyint(dpm * page.DocHeight());
-  // The largest page (5 m a side) at the highest resolution stays far below int range.
-  if (!(w >= 1 && h >= 1 && w * h <= 2e8f)) throw Exception("Page too large to render at this resolution");
   TBitmap32 picture;
-  if (!picture.SetSize(static_cast<int>(w), static_cast<int>(h))) throw Exception("Out of memory for the picture");
-  // White wherever the page does not reach; filled only when a band does not cover the picture.
-  TCanvas canvas(picture, clWhite32);
-  page.PrintTo(canvas, TRect{0, 0, picture.Width(), picture.Height()}, false, false, 0, dpm);
+  PreparePicture(picture, std::nearbyint(dpm * page.DocWidth()), std::nearbyint(dpm * page.DocHeight()));
+  DrawPage(page, picture, TRect{0, 0, picture.Width(), picture.Height()}, dpm);
   WritePicture(picture, fileName);
 }
 
@@ -164,35 +193,64 @@ int Render(const std::vector<std::string>& args, std::ostream& out) {
 
 // ---- thumbnail ----
 
+struct TThumbnailSize {
+  int Width = 0, Height = 0;  // 0 x 0: the stored thumbnail
+  bool PageShaped = false;    // --size N: the picture takes the page's proportions
+};
+
+TThumbnailSize ParseThumbnailSize(const std::optional<std::string>& text) {
+  TThumbnailSize size;
+  if (!text) return size;
+  const size_t x = text->find_first_of("xX");
+  if (x == std::string::npos) {
+    size.Width = size.Height = ParseInt(*text, "--size");
+    size.PageShaped = true;
+  } else {
+    size.Width = ParseInt(text->substr(0, x), "--size");
+    size.Height = ParseInt(text->substr(x + 1), "--size");
+  }
+  if (size.Width < 3 || size.Height < 3 || size.Width > kMaxThumbnailSide || size.Height > kMaxThumbnailSide) {
+    throw EUsage("--size must lie between 3 and 4000 pixels a side: " + *text);
+  }
+  return size;
+}
+
+// The page fitted into the size: centred in a picture of exactly that size, or alone in a picture
+// of its own proportions.
+void RenderThumbnail(TdtpPage& page, const TThumbnailSize& size, TBitmap32& picture) {
+  page.EnsureLoaded();
+  if (!(page.DocWidth() > 0 && page.DocHeight() > 0)) throw Exception("Page 1 has no size");
+  const float dpm = std::min(static_cast<float>(size.Width) / page.DocWidth(),
+                             static_cast<float>(size.Height) / page.DocHeight());
+  const int w = std::max(1, static_cast<int>(std::nearbyint(dpm * page.DocWidth())));
+  const int h = std::max(1, static_cast<int>(std::nearbyint(dpm * page.DocHeight())));
+  if (size.PageShaped) {
+    PreparePicture(picture, static_cast<float>(w), static_cast<float>(h));
+    DrawPage(page, picture, TRect{0, 0, w, h}, dpm);
+    return;
+  }
+  PreparePicture(picture, static_cast<float>(size.Width), static_cast<float>(size.Height));
+  picture.Clear(clWhite32);
+  const int left = (size.Width - w) / 2, top = (size.Height - h) / 2;
+  DrawPage(page, picture, TRect{left, top, left + w, top + h}, dpm);
+}
+
 int Thumbnail(const std::vector<std::string>& args, std::ostream& out) {
   const TArguments a = ParseArguments(args, {"-o", "--size"}, {});
   const std::string output = RequiredPictureOutput(a);
-  int width = 0, height = 0;
-  if (const auto size = a.Value("--size")) {
-    const size_t x = size->find_first_of("xX");
-    if (x == std::string::npos) throw EUsage("--size must be WIDTHxHEIGHT: " + *size);
-    width = ParseInt(size->substr(0, x), "--size");
-    height = ParseInt(size->substr(x + 1), "--size");
-    if (width < 3 || height < 3 || width > kMaxThumbnailSide || height > kMaxThumbnailSide) {
-      throw EUsage("--size must lie between 3x3 and 4000x4000");
-    }
-  }
+  const TThumbnailSize size = ParseThumbnailSize(a.Value("--size"));
   auto document = OpenDrawing(a.drawing);
   TdtpPage* page = document->Pages(0);
   if (!page) throw Exception("The drawing has no pages");
-  const TBmpImage* stored = page->StoredThumbnail();
-  const bool storedFits = stored && (width == 0 || (stored->Width == width && stored->Height == height));
-  if (!storedFits) {
-    if (width > 0) {
-      document->SetThumbnailWidth(width);
-      document->SetThumbnailHeight(height);
-    }
-    page->SetThumbnail(nullptr);
-    stored = page->GetThumbnail();
-    if (!stored) throw Exception("No thumbnail could be made");
-  }
   TBitmap32 picture;
-  picture.Assign(*stored);
+  if (size.Width > 0) {
+    RenderThumbnail(*page, size, picture);
+  } else {
+    const TBmpImage* stored = page->StoredThumbnail();
+    if (!stored) stored = page->GetThumbnail();
+    if (!stored) throw Exception("No thumbnail could be made");
+    picture.Assign(*stored);
+  }
   WritePicture(picture, output);
   out << output << "\n";
   return exOk;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,7 +141,8 @@ TEST_F(Cli, HelpAndWrongUse) {
       {"render", d, "-o", In("out.png"), "--page", "2x"},
       {"render", d, "-o", In("out.png"), "--page", "1", "--all"},
       {"pdf", d, "-o", In("out.png")},
-      {"thumbnail", d, "-o", In("t.png"), "--size", "80"},
+      {"thumbnail", d, "-o", In("t.png"), "--size", "2"},
+      {"thumbnail", d, "-o", In("t.png"), "--size", "80x"},
       {"thumbnail", d, "-o", In("t.png"), "--size", "0x0"},
       {"script"},
       {"script", In("a.kvs"), "-o", In("out.png")},
@@ -267,8 +269,60 @@ TEST_F(Cli, ThumbnailIsTheStoredOneOrRendered) {
     const auto picture = LoadPicture(In("thumb.bmp"));
     ASSERT_EQ(picture->Width(), 120);
     ASSERT_EQ(picture->Height(), 160);
-    // The page fills the height: the player (20..60 mm across, 30..70 mm down) shows red.
+    // The page fills the height, centred: the player (20..60 mm across, 30..70 mm down) shows red,
+    // and the strips beside the page stay white.
     EXPECT_EQ(picture->GetPixel(25, 28) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(picture->GetPixel(1, 80) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(picture->GetPixel(118, 80) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  {
+    // The thumbnailer's form: the longer side takes the size, the picture the page's proportions.
+    const TRun run = Run({"thumbnail", drawing.string(), "--size", "256", "-o", In("thumb256.png")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto picture = LoadPicture(In("thumb256.png"));
+    EXPECT_EQ(picture->Width(), 181);
+    EXPECT_EQ(picture->Height(), 256);
+  }
+}
+
+// Small pictures keep thin lines: a 0.3 mm frame on A4 is a quarter of a pixel wide at 256 pixels
+// a page, yet it must show along its whole length, not in dots.
+TEST_F(Cli, SmallPicturesKeepThinLinesWhole) {
+  const fs::path framed = dir / "framed.hsf";
+  {
+    TdtpDocument doc;
+    doc.LockUndo();
+    auto frame = std::make_unique<TdtpRectangleShape>();
+    frame->SetBounds(10, 10, 200, 287);
+    frame->SetUseFill(false);
+    frame->SetOutlineWidth(0.3f);
+    doc.AddShape(std::move(frame));
+    doc.UnlockUndo();
+    doc.SaveToFile(framed.string());
+  }
+  struct TCase {
+    std::vector<std::string> args;
+    int edgeFrom, edgeTo;  // the columns around the frame's left edge, 10 mm into the page
+  };
+  const TCase cases[] = {
+      {{"thumbnail", framed.string(), "--size", "256", "-o", In("framed.png")}, 6, 11},
+      {{"thumbnail", framed.string(), "--size", "256x256", "-o", In("framed.png")}, 43, 48},
+      {{"render", framed.string(), "--dpm", "0.862", "-o", In("framed.png")}, 6, 11},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[3]);
+    const TRun run = Run(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto picture = LoadPicture(In("framed.png"));
+    ASSERT_EQ(picture->Height(), 256);
+    // Every row between top and bottom edge holds a clearly grey pixel at the frame's left edge.
+    int faintest = 0;
+    for (int y = 20; y < 236; ++y) {
+      int darkest = 255;
+      for (int x = c.edgeFrom; x <= c.edgeTo; ++x) darkest = std::min<int>(darkest, picture->GetPixel(x, y) & 0xFF);
+      faintest = std::max(faintest, darkest);
+    }
+    EXPECT_LT(faintest, 0xE0);
   }
 }
 
