@@ -156,9 +156,13 @@ int Script(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  // The offscreen platform unless the environment names another.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  // Printing paints through Qt: an application on the offscreen platform unless the environment
+  // names another. Scripts need none.
+  std::unique_ptr<QGuiApplication> application;
+  if (args.empty() || args[0] != "script") {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  }
   kivrano::RegisterStandardShapeClasses();
   return kivrano::cli::RunReporting(
       [&] {

@@ -367,7 +367,8 @@ TEST_F(Cli, WrongScriptLineStopsWithoutOutput) {
 }
 
 // The drill pages as kivrano-cli writes them, checked by their decoded pixels (the PNG form is the
-// tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned.
+// tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned; the
+// thumbnail again once small pictures were drawn oversampled, so that thin lines stay whole.
 TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
   const std::string drills = In("drills.hsf");
   {
@@ -384,7 +385,7 @@ TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
       {{"render", drills, "--all", "--dpm", "5", "-o", In("d5.png")}, {"d51.png", "d52.png", "d53.png", "d54.png"}, "22a1721071649608"},
       {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "d75f5f6db95be9b5"},
       {{"render", drills, "--page", "2", "-o", In("d.bmp")}, {"d.bmp"}, "740b54b302aa3192"},
-      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "fc75e494c8a38927"},
+      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "77cf5c8728bb26b4"},
   };
   for (const TCase& c : cases) {
     const TRun run = Run(c.args);
