@@ -7,6 +7,7 @@
 #include "drill/Main.h"
 #include "drill/MainWindow.h"
 #include "drill/PageSettings.h"
+#include "drill/Recolouring.h"
 
 namespace kivrano {
 
@@ -15,6 +16,7 @@ void RegisterParts(TControlTable& controls, TViewerMainForm& form) {
   RegisterDocumentCommands(controls, form);
   RegisterPageSettings(controls, form);
   RegisterInfoWindow(controls, form);
+  RegisterRecolouring(controls, form);
 }
 
 }  // namespace kivrano
