@@ -8,6 +8,7 @@
 #include "drill/MainWindow.h"
 #include "drill/PageSettings.h"
 #include "drill/Recolouring.h"
+#include "drill/TextTools.h"
 
 namespace kivrano {
 
@@ -17,6 +18,7 @@ void RegisterParts(TControlTable& controls, TViewerMainForm& form) {
   RegisterPageSettings(controls, form);
   RegisterInfoWindow(controls, form);
   RegisterRecolouring(controls, form);
+  RegisterTextTools(controls, form);
 }
 
 }  // namespace kivrano

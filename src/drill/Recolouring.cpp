@@ -262,14 +262,20 @@ TdtpShape* DescribeTarget(TViewerMainForm& form) {
   return page->GetShape(index);
 }
 
-int RoundedFontHeight(const std::string& size) {
+int TextSize(const std::string& size) {
   int value = 0;
   const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), value);
   if (size.empty() || error != std::errc() || end != size.data() + size.size()) {
     throw Exception("'" + size + "' is not a valid integer value");
   }
-  return static_cast<int>(std::lround(value / 3.0));
+  if (value < kMinTextSize || value > kMaxTextSize) {
+    throw Exception("The font size " + size + " is not between " + std::to_string(kMinTextSize) + " and " +
+                    std::to_string(kMaxTextSize));
+  }
+  return value;
 }
+
+int RoundedFontHeight(const std::string& size) { return static_cast<int>(std::lround(TextSize(size) / 3.0)); }
 
 void LineKleurChange(TViewerMainForm& form) {
   TdtpShape* target = DescribeTarget(form);

@@ -22,8 +22,15 @@ class TViewerMainForm;
 // shape.
 TdtpShape* DescribeTarget(TViewerMainForm& form);
 
+// The sizes of the text bar's size list a text may take.
+inline constexpr int kMinTextSize = 2;
+inline constexpr int kMaxTextSize = 999;
+
+// A size of the text bar as its number. Raises Exception for a text that is not a whole number,
+// and for a size outside kMinTextSize to kMaxTextSize (no text of no height, or of metres).
+int TextSize(const std::string& size);
 // The font height a size of the text bar gives a selected text: the size divided by 3, rounded to
-// the nearest whole number ("14" gives 5). Raises Exception for a text that is not a whole number.
+// the nearest whole number ("14" gives 5).
 int RoundedFontHeight(const std::string& size);
 
 // The handlers of the controls.

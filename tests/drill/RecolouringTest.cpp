@@ -417,11 +417,11 @@ TEST_F(Recolouring, TheSizeListGivesTheFontHeightOfTheSizeOverThreeRounded) {
   }
 }
 
-TEST_F(Recolouring, ASizeThatIsNoWholeNumberIsReportedAndChangesNothing) {
+TEST_F(Recolouring, ASizeThatIsNoWholeNumberOrOutOfRangeIsReportedAndChangesNothing) {
   auto* text = Add<TdtpTextShape>("TdtpTextShape", "");
   text->SetText("Opwarming");
   Set("TBSNr", "14");
-  for (const char* size : {"14,5", "veertien", "", "99999999999"}) {
+  for (const char* size : {"14,5", "veertien", "", "99999999999", "0", "-12", "1", "1000"}) {
     SCOPED_TRACE(size);
     const size_t shown = Dialogs().Messages().size();
     Set("TBSNr", size);
