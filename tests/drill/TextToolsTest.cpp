@@ -75,13 +75,13 @@ TEST_F(TextTools, InvoegenClosesTheWindowAndTheNextClickPlacesTheBlock) {
   EXPECT_FALSE(Window().Visible());
   EXPECT_TRUE(Form().DrawingChanged());
   ASSERT_NE(Pending<TdtpMemoShape>(), nullptr);
-  Run("press 20 30");
+  Run("press 20 160");
   ASSERT_EQ(Page().GetShapeCount(), 1);
   auto* block = dynamic_cast<TdtpMemoShape*>(Page().GetShape(0));
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->Lines(), (std::vector<std::string>{"Opwarming", "in twee rijen"}));
   EXPECT_NEAR(block->DocLeft(), 20, 0.3);
-  EXPECT_NEAR(block->DocTop(), 30, 0.3);
+  EXPECT_NEAR(block->DocTop(), 160, 0.3);
   EXPECT_NEAR(block->DocWidth(), 160, 1e-3);
   EXPECT_NEAR(block->DocHeight(), 10, 1e-3);
 }
@@ -272,6 +272,37 @@ TEST_F(TextTools, TheLabelAndBubbleItemsLeaveTheirTagForTheNextPress) {
   EXPECT_EQ(Control("M42").DropDownMenu(), "PopupMenu4");
   EXPECT_EQ(Control("MGoed").Parent(), "PopupMenu3");
   EXPECT_EQ(Control("MZeggen").Parent(), "PopupMenu4");
+}
+
+// ---- a script ----
+
+TEST_F(TextTools, AScriptWritesRecoloursAndRestylesTexts) {
+  WriteShapesDrawing("shapes.hsf");
+  Run(test::ReadFile((test::TestSources() / "scripts" / "texts.kvs").string()));
+  TdtpComponent saved;
+  saved.LoadFromFile(data.File("texts.hsf"));
+  const TdtpPage& page = *saved.CurrentPage();
+  ASSERT_EQ(page.GetShapeCount(), 7);
+  const auto* first = dynamic_cast<const TdtpPolygonShape*>(page.GetShape(0));
+  const auto* third = dynamic_cast<const TdtpPolygonShape*>(page.GetShape(2));
+  ASSERT_TRUE(first && third);
+  EXPECT_EQ(first->UseFill() ? first->FillColor() : first->OutlineColor(), 0x008000u);
+  EXPECT_EQ(third->UseFill() ? third->FillColor() : third->OutlineColor(), 0x0000FFu);
+  const auto* block = dynamic_cast<const TdtpMemoShape*>(page.GetShape(3));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->Lines().size(), 3u);
+  EXPECT_EQ(block->FontColor(), 0x000080u);
+  EXPECT_EQ(block->FontHeight(), 5);
+  const auto* text = dynamic_cast<const TdtpTextShape*>(page.GetShape(4));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text(), "Rondo 4 tegen 2");
+  EXPECT_EQ(text->GetFontStyle(), (TFontStyles{fsBold, fsItalic}));
+  EXPECT_EQ(text->FontColor(), 0xFF0000u);
+  EXPECT_EQ(text->FontName(), "DejaVu Serif");
+  EXPECT_NEAR(text->FontHeight(), 20.0f / 3, 1e-4);
+  const auto* author = dynamic_cast<const TdtpTextShape*>(page.GetShape(6)->GetShape(0));
+  ASSERT_NE(author, nullptr);
+  EXPECT_EQ(author->Text(), "nl 242 : Jan Peeters");
 }
 
 }  // namespace
