@@ -9,6 +9,7 @@
 #include "drill/Main.h"
 #include "drill/PictureTags.h"
 #include "engine/dtpPage.h"
+#include "platform/FontEngine.h"
 #include "shapes/dtpBitmapShape.h"
 #include "shapes/dtpFigures.h"
 #include "shapes/dtpTextShape.h"
@@ -251,6 +252,17 @@ void RestyleText(TViewerMainForm& form, const std::function<void(TdtpTextShape&)
 
 }  // namespace
 
+std::vector<std::string> FontChoices() {
+  std::vector<std::string> families;
+  try {
+    families = TFontEngine::Instance().InstalledFamilies();
+  } catch (const std::exception&) {
+    // Without a font configuration the list offers the text bar's own font.
+  }
+  if (families.empty()) families.push_back("Arial");
+  return families;
+}
+
 TdtpShape* DescribeTarget(TViewerMainForm& form) {
   TdtpComponent& view = form.View();
   if (TdtpShape* selected = view.Selection(0)) {
@@ -319,7 +331,9 @@ void RegisterRecolouring(TControlTable& t, TViewerMainForm& f) {
   t.Get("Txt1").OnChange = [&f] { LineKleurChange(f); };
   t.Get("TBSKl").OnChange = [&f] { TBSKlChange(f); };
   t.Get("TBSNr").OnChange = [&f] { TBSNrChange(f); };
-  t.Get("Lettertype").OnChange = [&f] { LettertypeChange(f); };
+  TControl& fonts = t.Get("Lettertype");
+  fonts.OnChange = [&f] { LettertypeChange(f); };
+  fonts.SetItems(FontChoices());
   t.Get("StyleB").OnClick = [&f] { StyleClick(f, "StyleB", fsBold); };
   t.Get("StyleI").OnClick = [&f] { StyleClick(f, "StyleI", fsItalic); };
   t.Get("StyleU").OnClick = [&f] { StyleClick(f, "StyleU", fsUnderline); };

@@ -8,6 +8,7 @@
 // undo step.
 
 #include <string>
+#include <vector>
 
 #include "platform/Font.h"
 
@@ -32,6 +33,10 @@ int TextSize(const std::string& size);
 // The font height a size of the text bar gives a selected text: the size divided by 3, rounded to
 // the nearest whole number ("14" gives 5).
 int RoundedFontHeight(const std::string& size);
+
+// The fonts the font list Lettertype offers: the installed families as fontconfig lists them (the
+// desktop window shows the toolkit's own list), "Arial" when none can be listed.
+std::vector<std::string> FontChoices();
 
 // The handlers of the controls.
 void LineKleurChange(TViewerMainForm& form);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DrillTestSupport.h"
@@ -449,6 +450,14 @@ TEST_F(Recolouring, TheTextBarRestylesTextsAndTextBlocksOnly) {
   Set("TBSKl", "yellow");
   Set("TBSNr", "20");
   EXPECT_EQ(NumberOf(token)->FontColor(), kWhite);
+}
+
+TEST_F(Recolouring, TheFontListOffersTheInstalledFamiliesWithArialChosen) {
+  const std::vector<std::string>& fonts = Control("Lettertype").Items();
+  EXPECT_EQ(Control("Lettertype").Text(), "Arial");
+  EXPECT_TRUE(std::is_sorted(fonts.begin(), fonts.end()));
+  EXPECT_EQ(std::adjacent_find(fonts.begin(), fonts.end()), fonts.end());
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), "DejaVu Sans"), fonts.end());
 }
 
 TEST_F(Recolouring, StyleButtonsTurnTheirStyleOnAndOffOnTheSelectedText) {
