@@ -1,6 +1,7 @@
 #include "drill/TextTools.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 
 #include "base/Exception.h"
@@ -20,9 +21,22 @@ constexpr const char* kMemoCountKey = "Memo1.Count";
 constexpr const char* kMemoLineKey = "Memo1.Item";
 // A stored count above this is not the window's: the lines are not read.
 constexpr int kMaxStoredMemoLines = 10000;
+constexpr const char* kLeftKey = "Left";
+constexpr const char* kTopKey = "Top";
+// Stored places beyond this are not a screen's.
+constexpr int kMaxPlace = 100000;
 
 constexpr float kTextBlockWidth = 160;
 constexpr float kTextBlockLineHeight = 5;
+
+// A whole number of the settings; none for other texts.
+std::optional<int> StoredNumber(const ISettingsStore& store, const char* key) {
+  const std::string stored = store.ReadString(kFreeTextForm, key, "");
+  int value = 0;
+  const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+  if (stored.empty() || error != std::errc() || end != stored.data() + stored.size()) return std::nullopt;
+  return value;
+}
 
 std::string Joined(const std::vector<std::string>& lines, const char* separator) {
   std::string text;
@@ -103,13 +117,15 @@ TControl& TForm2::Control(const char* name) const { return form_.Controls().Get(
 
 void TForm2::Restore() {
   const ISettingsStore& store = form_.Settings();
-  int count = 0;
-  const std::string stored = store.ReadString(kFreeTextForm, kMemoCountKey, "");
-  const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), count);
-  if (stored.empty() || error != std::errc() || end != stored.data() + stored.size()) return;
-  if (count < 0 || count > kMaxStoredMemoLines) return;
+  const std::optional<int> left = StoredNumber(store, kLeftKey);
+  const std::optional<int> top = StoredNumber(store, kTopKey);
+  if (left && top && std::abs(*left) <= kMaxPlace && std::abs(*top) <= kMaxPlace) {
+    form_.Controls().Get(kFreeTextForm, kFreeTextForm).SetPlace(TPoint{*left, *top});
+  }
+  const std::optional<int> count = StoredNumber(store, kMemoCountKey);
+  if (!count || *count < 0 || *count > kMaxStoredMemoLines) return;
   std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i) lines.push_back(store.ReadString(kFreeTextForm, kMemoLineKey + std::to_string(i), ""));
+  for (int i = 0; i < *count; ++i) lines.push_back(store.ReadString(kFreeTextForm, kMemoLineKey + std::to_string(i), ""));
   Control("Memo1").SetText(Joined(lines, "\n"));
 }
 
@@ -154,6 +170,10 @@ void TForm2::FormDestroy() {
   const std::vector<std::string> lines = MemoLines(Control("Memo1").Text());
   store.WriteString(kFreeTextForm, kMemoCountKey, std::to_string(lines.size()));
   for (size_t i = 0; i < lines.size(); ++i) store.WriteString(kFreeTextForm, kMemoLineKey + std::to_string(i), lines[i]);
+  if (const std::optional<TPoint>& place = form_.Controls().Get(kFreeTextForm, kFreeTextForm).Place()) {
+    store.WriteString(kFreeTextForm, kLeftKey, std::to_string(place->X));
+    store.WriteString(kFreeTextForm, kTopKey, std::to_string(place->Y));
+  }
 }
 
 // ---- the single-line text ----

@@ -118,6 +118,21 @@ TEST_F(TextTools, TheMemoKeepsItsLinesFromRunToRun) {
   EXPECT_EQ(Control("Memo1", kFreeTextForm).Text(), "");
 }
 
+TEST_F(TextTools, TheWindowComesBackWhereTheUserLeftIt) {
+  Click("L19");
+  EXPECT_EQ(Window().Place(), std::nullopt);
+  Window().SetPlace(TPoint{640, 212});
+  Start();
+  Click("L19");
+  EXPECT_EQ(Window().Place(), (TPoint{640, 212}));
+  // A place that is no screen's is left to the window toolkit.
+  Destroy();
+  settings.WriteString(kFreeTextForm, "Left", "7000000");
+  Start();
+  Click("L19");
+  EXPECT_EQ(Window().Place(), std::nullopt);
+}
+
 TEST_F(TextTools, TheWindowTakesItsTextsFromTheLanguage) {
   EXPECT_EQ(Control("Label1", kFreeTextForm).Caption(), "nl 142");
   EXPECT_EQ(Control("BitBtn1", kFreeTextForm).Caption(), "nl 143");
