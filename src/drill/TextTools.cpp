@@ -295,20 +295,24 @@ void RegisterTextTools(TControlTable& t, TViewerMainForm& f) {
            .Tag = item.Tag,
            .OnClick = [&f, tag = item.Tag] { f.SetToolTag(tag); }});
   }
-  t.Add({.Name = "M41",
-         .Kind = ckDropDownButton,
-         .Parent = "Toolbar974",
-         .Order = 410,
-         .Hint = "Beoordeling",
-         .DropDownMenu = "PopupMenu3",
-         .Glyph = EvaluationGlyph});
-  t.Add({.Name = "M42",
-         .Kind = ckDropDownButton,
-         .Parent = "Toolbar974",
-         .Order = 420,
-         .Hint = "tekst ballon",
-         .DropDownMenu = "PopupMenu4",
-         .Glyph = BubbleGlyph});
+  struct TMenuButton {
+    const char* Name;
+    int Order;
+    const char* Hint;
+    const char* Menu;
+    void (*Glyph)(TGlyphPainter&);
+  };
+  constexpr TMenuButton buttons[] = {{"M41", 410, "Beoordeling", "PopupMenu3", EvaluationGlyph},
+                                     {"M42", 420, "tekst ballon", "PopupMenu4", BubbleGlyph}};
+  for (const TMenuButton& button : buttons) {
+    t.Add({.Name = button.Name,
+           .Kind = ckDropDownButton,
+           .Parent = "Toolbar974",
+           .Order = button.Order,
+           .Hint = button.Hint,
+           .DropDownMenu = button.Menu,
+           .Glyph = button.Glyph});
+  }
 }
 
 }  // namespace kivrano
