@@ -269,9 +269,13 @@ TdtpShape* DescribeTarget(TViewerMainForm& form) {
     form.SetShapeDescription({selected->ClassName(), selected->GetDisplayName(), selected->GetIndex()});
   }
   TdtpPage* page = view.CurrentPage();
-  const int index = form.ShapeDescription().Index;
-  if (!page || index < 0 || index >= page->GetShapeCount()) return nullptr;
-  return page->GetShape(index);
+  const TShapeDescription& described = form.ShapeDescription();
+  if (!page || described.Index < 0 || described.Index >= page->GetShapeCount()) return nullptr;
+  TdtpShape* target = page->GetShape(described.Index);
+  // A shape described earlier inside a group or token has its index in its parent: the page's
+  // shape at that index is another one, and is left alone.
+  if (target->ClassName() != described.ClassName || target->GetDisplayName() != described.DisplayName) return nullptr;
+  return target;
 }
 
 int TextSize(const std::string& size) {

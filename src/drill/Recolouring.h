@@ -20,7 +20,7 @@ class TViewerMainForm;
 
 // Describes the first selected shape in the shape fields (kept as they are without a selection)
 // and returns the shape of the current page at the described index; none when there is no such
-// shape.
+// shape, or when it is not the described one (a shape inside another was described last).
 TdtpShape* DescribeTarget(TViewerMainForm& form);
 
 // The sizes of the text bar's size list a text may take.

@@ -163,6 +163,22 @@ TEST_F(Recolouring, WithoutASelectionNothingChanges) {
   EXPECT_EQ(token->GetShapeCount(), 0);
 }
 
+TEST_F(Recolouring, WithoutASelectionTheShapeDescribedLastChangesIfItLiesOnThePage) {
+  auto* token = Add<TdtpPolygonShape>("TdtpEllipseShape", "S1");
+  auto* other = Add<TdtpPolygonShape>("TdtpRectangleShape", "");
+  Form().ShowShapeFields(token);
+  View().ClearSelection();
+  SetColour("blue");
+  EXPECT_EQ(token->FillColor(), kBlue);
+  // The number inside the token, described at index 0 of the token, is not the page's shape 0.
+  Select(other);
+  Form().ShowShapeFields(token->GetShape(0));
+  View().ClearSelection();
+  SetColour("yellow");
+  EXPECT_EQ(token->FillColor(), kBlue);
+  EXPECT_EQ(other->FillColor(), kGreen);
+}
+
 // ---- numbers by name ----
 
 TEST_F(Recolouring, TokensGetTheirNumberByTheFirstLetterOfTheirName) {
