@@ -19,6 +19,7 @@
 #include "base/Exception.h"
 #include "base/Stream.h"
 #include "engine/dtpDocument.h"
+#include "engine/dtpLoadWarnings.h"
 #include "engine/dtpPage.h"
 #include "platform/BmpCodec.h"
 #include "platform/Canvas.h"
@@ -48,7 +49,8 @@ constexpr const char* kUsage =
     "      Writes the thumbnail stored for page 1, or renders one when none is stored or the\n"
     "      stored one is not of the given size.\n"
     "\n"
-    "Exit codes: 0 success, 1 failure (message on standard error), 2 wrong use.\n";
+    "Exit codes: 0 success, 1 failure (message on standard error), 2 wrong use. Parts of a drawing\n"
+    "that could not be read are left out and named on standard error, one line per page.\n";
 
 constexpr float kDefaultRenderDpm = 5;
 constexpr float kMaxRenderDpm = 40;
@@ -160,6 +162,14 @@ std::unique_ptr<TdtpDocument> OpenDrawing(const std::string& fileName) {
   return document;
 }
 
+// One warning line per page of which the command could read only a part: the drawing was read
+// otherwise, so the command still succeeds.
+void WarnOfLosses(TdtpDocument& document, std::ostream& err) {
+  for (const auto& [page, text] : LoadWarningsByPage(document.TakeLoadWarnings())) {
+    err << "kivrano-cli: warning: " << text << "\n";
+  }
+}
+
 // ---- info ----
 
 void ListShape(std::ostream& out, const TdtpShape& shape, int depth) {
@@ -171,7 +181,7 @@ void ListShape(std::ostream& out, const TdtpShape& shape, int depth) {
   for (int i = 0; i < shape.GetShapeCount(); ++i) ListShape(out, *shape.GetShape(i), depth + 1);
 }
 
-int Info(const std::vector<std::string>& args, std::ostream& out) {
+int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {}, {});
   auto document = OpenDrawing(a.drawing);
   out << std::setprecision(6);
@@ -193,6 +203,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out) {
     out << "File size: " << archive->FileSize() << " bytes, data " << archive->DataSize() << " bytes, wasted space "
         << archive->WastedSpace() << " bytes\n";
   }
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -212,7 +223,7 @@ void RenderPage(TdtpPage& page, float dpm, const std::string& fileName) {
   WritePicture(picture, fileName);
 }
 
-int Render(const std::vector<std::string>& args, std::ostream& out) {
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {"--page", "--dpm", "-o"}, {"--all"});
   const std::string output = RequiredPictureOutput(a);
   if (a.Has("--all") && a.Has("--page")) throw EUsage("--page and --all exclude each other");
@@ -226,6 +237,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out) {
       RenderPage(*document->Pages(i), dpm, name);
       out << name << "\n";
     }
+    WarnOfLosses(*document, err);
     return exOk;
   }
   TdtpPage* page = document->Pages(pageNumber - 1);
@@ -235,6 +247,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out) {
   }
   RenderPage(*page, dpm, output);
   out << output << "\n";
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -250,7 +263,7 @@ QPageSize SheetFor(TdtpPage& page) {
   return QPageSize(QSizeF(w, h), QPageSize::Millimeter);
 }
 
-int Pdf(const std::vector<std::string>& args, std::ostream& out) {
+int Pdf(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {"-o"}, {});
   const std::string output = RequiredOutput(a);
   if (LowerCaseExtension(output) != ".pdf") throw EUsage("the output must end in .pdf: " + output);
@@ -274,12 +287,13 @@ int Pdf(const std::vector<std::string>& args, std::ostream& out) {
   }
   SetPrinter(previous);
   out << output << "\n";
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
 // ---- thumbnail ----
 
-int Thumbnail(const std::vector<std::string>& args, std::ostream& out) {
+int Thumbnail(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {"-o", "--size"}, {});
   const std::string output = RequiredPictureOutput(a);
   int width = 0, height = 0;
@@ -310,6 +324,7 @@ int Thumbnail(const std::vector<std::string>& args, std::ostream& out) {
   picture.Assign(*stored);
   WritePicture(picture, output);
   out << output << "\n";
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -326,10 +341,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return exOk;
   }
   try {
-    if (command == "info") return Info(args, out);
-    if (command == "render") return Render(args, out);
-    if (command == "pdf") return Pdf(args, out);
-    if (command == "thumbnail") return Thumbnail(args, out);
+    if (command == "info") return Info(args, out, err);
+    if (command == "render") return Render(args, out, err);
+    if (command == "pdf") return Pdf(args, out, err);
+    if (command == "thumbnail") return Thumbnail(args, out, err);
     throw EUsage("unknown command " + command);
   } catch (const EUsage& e) {
     err << "kivrano-cli: " << e.what() << "\n\n" << kUsage;

@@ -304,13 +304,13 @@ void TSingleStorage::SetFileName(const std::string& fileName) {
   }
   std::unique_ptr<TStream64> file;
   if (createNew_ || !FileExists(fileName)) {
-    file = FileSystem().OpenFile(fileName, fmCreate, fmShareDenyWrite);
+    file = FileSystem().OpenFile(fileName, fmCreate, fmShareDenyWrite, 0644);
   } else {
     try {
-      file = FileSystem().OpenFile(fileName, fmOpenReadWrite, fmShareDenyWrite);
+      file = FileSystem().OpenFile(fileName, fmOpenReadWrite, fmShareDenyWrite, 0644);
     } catch (const Exception&) {
       // Another program writes it, or it is not writable: read-only, and writes into it fail.
-      file = FileSystem().OpenFile(fileName, fmOpenRead, fmShareDenyNone);
+      file = FileSystem().OpenFile(fileName, fmOpenRead, fmShareDenyNone, 0644);
     }
   }
   Attach(std::move(file), fileName);

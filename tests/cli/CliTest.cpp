@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,18 @@ struct TRun {
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines the tool itself wrote (Qt may add lines of its own to standard error).
+std::string OwnLines(const std::string& text) {
+  std::string own;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (text.compare(start, 12, "kivrano-cli:") == 0) own += text.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return own;
 }
 
 std::string Quoted(const std::string& s) {
@@ -170,6 +183,53 @@ TEST_F(Cli, InfoListsPagesShapesAndStreams) {
                                "Index.xml", "Thumb0001.bmp", "wasted space"}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
   }
+}
+
+// What could not be read of a drawing is named, one warning line per page, and the command still
+// succeeds: page 2 loses a picture with a short payload and a shape of an unknown class, page 3 a
+// picture whose file is gone.
+TEST_F(Cli, PartlyReadPagesAreNamedOnePerLineAndTheCommandSucceeds) {
+  const std::string damaged = In("damaged.hsf");
+  {
+    TdtpDocument doc;
+    doc.LockUndo();
+    doc.AddPage(nullptr);
+    doc.AddPage(nullptr);
+    doc.UnlockUndo();
+    doc.SaveToFile(damaged);
+    const std::vector<std::pair<std::string, std::string>> pages = {
+        {"Page0002.xml",
+         "<Page><DocWidth>210</DocWidth><DocHeight>297</DocHeight>"
+         "<Shape><ClassName>TdtpBitmapShape</ClassName><Name>Foto</Name><Image><Data><Size>99</Size>"
+         "<Filter>Base64</Filter><Buffer>AAAA</Buffer></Data></Image></Shape>"
+         "<Shape><ClassName>TOnbekend</ClassName></Shape></Page>"},
+        {"Page0003.xml",
+         "<Page><DocWidth>210</DocWidth><DocHeight>297</DocHeight>"
+         "<Shape><ClassName>TdtpBitmapShape</ClassName><Image><Storage>External</Storage>"
+         "<FileName>/no/such/picture.png</FileName></Image></Shape></Page>"},
+    };
+    for (const auto& [name, text] : pages) {
+      TMemoryStream bytes(std::vector<uint8_t>(text.begin(), text.end()));
+      doc.Archive()->AddStream(bytes, name);
+    }
+  }
+  const std::string page2 =
+      "kivrano-cli: warning: page 2: shape \"Foto\" of class TdtpBitmapShape left out: Missing data in binary "
+      "stream; shape of unknown class TOnbekend read as a plain shape\n";
+  const std::string page3 =
+      "kivrano-cli: warning: page 3: shape of class TdtpBitmapShape left out: Resource load error. File does not "
+      "exist: /no/such/picture.png\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", damaged}, {"render", damaged, "--all", "--dpm", "1", "-o", In("d.png")},
+        {"pdf", damaged, "-o", In("d.pdf")}}) {
+    SCOPED_TRACE(args[0]);
+    const TRun run = Run(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(OwnLines(run.err), page2 + page3);
+  }
+  const TRun first = Run({"render", damaged, "-o", In("d1.png")});
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(OwnLines(first.err), "") << "page 1 was read whole";
 }
 
 TEST_F(Cli, RenderWritesPicturesAtTheGivenResolution) {
