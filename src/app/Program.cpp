@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTranslator>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/Unit_Splach.h"
 #include "base/Exception.h"
 #include "platform/Dialogs.h"
@@ -48,6 +48,17 @@ void ParseArguments(const QStringList& args, TEditorEnvironment& env) {
   }
 }
 
+// How the user writes numbers: the system locale's separators.
+TNumberFormat UserNumberFormat() {
+  const QLocale locale;
+  TNumberFormat format;
+  const QString decimal = locale.decimalPoint();
+  const QString group = locale.groupSeparator();
+  if (decimal.size() == 1 && decimal[0].unicode() < 0x80) format.DecimalSeparator = decimal[0].toLatin1();
+  if (group.size() == 1 && group[0].unicode() < 0x80 && group != decimal) format.ThousandSeparator = group[0].toLatin1();
+  return format;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,19 +86,24 @@ int main(int argc, char** argv) {
   TEditorEnvironment env;
   env.Settings = &settings;
   const QString programDir = QApplication::applicationDirPath();
-  env.LanguageFolders = {programDir.toStdString(), QDir(programDir).filePath("../share/kivrano").toStdString()};
-  env.DataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  env.DataFolders = {programDir.toStdString(), QDir::cleanPath(QDir(programDir).filePath("../share/kivrano")).toStdString()};
+  env.UserDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
   env.LocaleName = QLocale::system().name().toStdString();
+  env.NumberFormat = UserNumberFormat();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    env.ScreenWidth = screen->size().width();
+    env.ScreenHeight = screen->size().height();
+  }
   ParseArguments(app.arguments(), env);
 
   int rc = 0;
   {
-    TViewerMainForm form(env);
-    dialogs.SetParent(&form);
+    TMainWindow window(env);
+    dialogs.SetParent(&window);
     splash.close();
     // Without a window manager nothing maximises the window: start at the screen's size.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
-    form.showMaximized();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
     rc = QApplication::exec();
     dialogs.SetParent(nullptr);
   }

@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/Info_unit.h"
+#include "app/ControlWidgets.h"
+#include "drill/InfoWindow.h"
 
 namespace kivrano {
 
@@ -25,7 +26,8 @@ TSplach::TSplach(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
 void TSplach::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(192, 192, 192));
-  p.drawPixmap(0, 0, PitchPicture(width(), height()));
+  const float w = static_cast<float>(width()), h = static_cast<float>(height());
+  p.drawPixmap(0, 0, GlyphPixmap(PitchPicture(w, h), width(), height(), w, h, devicePixelRatioF()));
   QFont font = p.font();
   font.setPixelSize(72);
   font.setBold(true);

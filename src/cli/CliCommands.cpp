@@ -1,7 +1,8 @@
-// The commands of kivrano-cli: info, render, pdf and thumbnail.
+// The commands of kivrano-cli: info, render, pdf, thumbnail and script.
 
 #include "cli/CliCommands.h"
 
+#include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
 #include <QSizeF>
@@ -9,7 +10,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -17,6 +22,10 @@
 #include <set>
 
 #include "base/Exception.h"
+#include "drill/DrillScript.h"
+#include "drill/HeadlessEditor.h"
+#include "platform/SettingsStore.h"
+#include "qt/QtSettingsStore.h"
 #include "base/Stream.h"
 #include "engine/dtpDocument.h"
 #include "engine/dtpLoadWarnings.h"
@@ -48,6 +57,12 @@ constexpr const char* kUsage =
     "  thumbnail DRAWING.hsf -o OUT.png|.jpg|.gif|.bmp [--size WxH]\n"
     "      Writes the thumbnail stored for page 1, or renders one when none is stored or the\n"
     "      stored one is not of the given size.\n"
+    "  script SCRIPT [-o OUT.hsf] [--language N] [--pictures DIR] [--settings FILE]\n"
+    "      Runs the drill editor without a window on the commands of SCRIPT (see the README) and\n"
+    "      saves the drawing to OUT once every line ran. Message boxes are written to standard\n"
+    "      error as \"message: TEXT\". --language chooses the language for this run (1 Dutch,\n"
+    "      2 French, 3 English; else a new user's), --pictures the \"spelers\" folder, --settings\n"
+    "      the settings file read (never written; default ~/.config/kivrano/kivrano.ini).\n"
     "\n"
     "Exit codes: 0 success, 1 failure (message on standard error), 2 wrong use. Parts of a drawing\n"
     "that could not be read are left out and named on standard error, one line per page.\n";
@@ -96,7 +111,7 @@ TArguments ParseArguments(const std::vector<std::string>& args, const std::set<s
       throw EUsage("unexpected argument " + a);
     }
   }
-  if (parsed.drawing.empty()) throw EUsage("no drawing given");
+  if (parsed.drawing.empty()) throw EUsage(args[0] == "script" ? "no script given" : "no drawing given");
   return parsed;
 }
 
@@ -328,6 +343,82 @@ int Thumbnail(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return exOk;
 }
 
+// ---- script ----
+
+// Settings read from a store and changed only in memory: a script never touches the user's file.
+class TReadOnlySettings : public ISettingsStore {
+ public:
+  explicit TReadOnlySettings(const ISettingsStore& base) : base_(base) {}
+  using ISettingsStore::ReadString;
+  std::optional<std::string> ReadString(const std::string& group, const std::string& key) const override {
+    if (auto changed = changes_.ReadString(group, key)) return changed;
+    return base_.ReadString(group, key);
+  }
+  void WriteString(const std::string& group, const std::string& key, const std::string& value) override {
+    changes_.WriteString(group, key, value);
+  }
+
+ private:
+  const ISettingsStore& base_;
+  TMemorySettingsStore changes_;
+};
+
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+// The user's data folder of the program: $XDG_DATA_HOME/kivrano, else ~/.local/share/kivrano.
+std::string UserDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (std::filesystem::path(xdg) / "kivrano").string();
+  const char* home = std::getenv("HOME");
+  return (std::filesystem::path(home ? home : ".") / ".local" / "share" / "kivrano").string();
+}
+
+std::string ReadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Exception("Cannot read the script \"" + path + "\"");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  if (in.bad()) throw Exception("Cannot read the script \"" + path + "\"");
+  return text;
+}
+
+int Script(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const TArguments a = ParseArguments(args, {"-o", "--language", "--pictures", "--settings"}, {});
+  const std::optional<std::string> output = a.Value("-o");
+  if (output && LowerCaseExtension(*output) != ".hsf") throw EUsage("the output must end in .hsf: " + *output);
+  const int language = a.Has("--language") ? ParseInt(*a.Value("--language"), "--language") : 0;
+  if (language < 0) throw EUsage("--language must be a language number: " + *a.Value("--language"));
+  const std::string text = ReadScript(a.drawing);
+
+  std::unique_ptr<TQtSettingsStore> stored = a.Has("--settings")
+                                                  ? std::make_unique<TQtSettingsStore>(QString::fromStdString(*a.Value("--settings")))
+                                                  : std::make_unique<TQtSettingsStore>();
+  TReadOnlySettings settings(*stored);
+  TEditorEnvironment env;
+  env.Settings = &settings;
+  const std::filesystem::path program = ProgramFolder();
+  env.DataFolders = {program.string(), (program / ".." / "share" / "kivrano").lexically_normal().string()};
+  env.UserDataFolder = UserDataFolder();
+  env.LocaleName = QLocale::system().name().toStdString();
+  env.LanguageOverride = language;
+  env.PictureFolder = a.Value("--pictures").value_or("");
+  THeadlessEditor editor(env, &err);
+  try {
+    editor.RunScript(text, std::filesystem::current_path().string());
+  } catch (const EScriptError& e) {
+    err << e.what() << "\n";
+    return exFailure;
+  }
+  if (output) {
+    const std::string path = std::filesystem::absolute(*output).string();
+    editor.View().SaveToFile(path);
+    out << path << "\n";
+  }
+  return exOk;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -345,6 +436,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "render") return Render(args, out, err);
     if (command == "pdf") return Pdf(args, out, err);
     if (command == "thumbnail") return Thumbnail(args, out, err);
+    if (command == "script") return Script(args, out, err);
     throw EUsage("unknown command " + command);
   } catch (const EUsage& e) {
     err << "kivrano-cli: " << e.what() << "\n\n" << kUsage;

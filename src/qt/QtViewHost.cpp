@@ -333,6 +333,12 @@ QMimeData* ViewDragData(const std::string& selectionXml) {
 void TQtViewHost::StartViewDrag(const std::string& selectionXml) { pendingViewDrag_ = selectionXml; }
 
 bool TQtViewHost::event(QEvent* event) {
+  // A shape edited in place takes its keys itself (Ctrl+C, Ctrl+V, Ctrl+X in a text), before the
+  // window's shortcuts.
+  if (event->type() == QEvent::ShortcutOverride && document_ && document_->DragState() == dsEditing) {
+    event->accept();
+    return true;
+  }
   return ShowingFailures([&] { return QAbstractScrollArea::event(event); });
 }
 

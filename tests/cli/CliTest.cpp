@@ -102,6 +102,18 @@ class Cli : public ::testing::Test {
 
   static std::string In(const std::string& name) { return (dir / name).string(); }
 
+  // Runs "script" in the test folder on text, as a new user without settings, language 1.
+  static TRun RunScript(const std::string& text, const std::vector<std::string>& options) {
+    std::ofstream(In("script.kvs")) << text;
+    std::string command = "cd " + Quoted(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
+                          Quoted(In("config")) + " XDG_DATA_HOME=" + Quoted(In("data")) + " " + Quoted(KIVRANO_CLI) +
+                          " script script.kvs --language 1";
+    for (const std::string& o : options) command += " " + Quoted(o);
+    command += " >" + Quoted(In("stdout.txt")) + " 2>" + Quoted(In("stderr.txt"));
+    const int status = std::system(command.c_str());
+    return TRun{WEXITSTATUS(status), ReadFile(In("stdout.txt")), ReadFile(In("stderr.txt"))};
+  }
+
   static std::unique_ptr<TBitmap32> LoadPicture(const std::string& fileName) {
     auto picture = std::make_unique<TBitmap32>();
     TdtpImageFiler filer;
@@ -121,6 +133,7 @@ TEST_F(Cli, HelpAndWrongUse) {
   for (const char* command : {"info", "render", "pdf", "thumbnail"}) {
     EXPECT_NE(help.out.find(std::string("  ") + command + " DRAWING.hsf"), std::string::npos) << command;
   }
+  EXPECT_NE(help.out.find("  script SCRIPT [-o OUT.hsf]"), std::string::npos);
 
   const std::string d = drawing.string();
   const std::vector<std::vector<std::string>> wrong = {
@@ -140,6 +153,9 @@ TEST_F(Cli, HelpAndWrongUse) {
       {"pdf", d, "-o", In("out.png")},
       {"thumbnail", d, "-o", In("t.png"), "--size", "80"},
       {"thumbnail", d, "-o", In("t.png"), "--size", "0x0"},
+      {"script"},
+      {"script", In("a.kvs"), "-o", In("out.png")},
+      {"script", In("a.kvs"), "--language", "Dutch"},
   };
   for (const auto& args : wrong) {
     std::string line;
@@ -297,6 +313,46 @@ TEST_F(Cli, ThumbnailIsTheStoredOneOrRendered) {
     // The page fills the height: the player (20..60 mm across, 30..70 mm down) shows red.
     EXPECT_EQ(picture->GetPixel(25, 28) & 0xFFFFFF, 0xFF0000u);
   }
+}
+
+// The drill editor on a script: the drawing is written only when every line ran; message boxes
+// and the first wrong line go to standard error.
+TEST_F(Cli, ScriptBuildsAndSavesADrawing) {
+  fs::copy_file(drawing, In("start.hsf"), fs::copy_options::overwrite_existing);
+  const TRun run = RunScript(
+      "open start.hsf\n"
+      "page 3\n"
+      "answer no\n"
+      "click DeletePage1\n"
+      "click Addnewpageatend2\n"
+      "click kl7\n"
+      "set Eigen on\n"
+      "set Lengte 150\n"
+      "set Breedte 100.5\n"
+      "click Sluiten\n"
+      "page 1\n"
+      "select 0\n"
+      "set Edit1 12.5\n",
+      {"-o", "built.hsf"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, In("built.hsf") + "\n");
+  EXPECT_EQ(run.err, "message: Bent u zeker dat u deze pagina wilt verwijderen?\n");
+  const TRun info = Run({"info", In("built.hsf")});
+  for (const char* expected : {"Pages: 4", "Page 4: 100.5 x 150 mm", "TdtpEllipseShape \"Rspeler 7\" at (12.5, 30)"}) {
+    EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+  }
+  // The user's settings are read, never written.
+  EXPECT_FALSE(fs::exists(In("config/kivrano/kivrano.ini")));
+}
+
+TEST_F(Cli, WrongScriptLineStopsWithoutOutput) {
+  const TRun run = RunScript("click Addnewpageatend2\n\nset Klein maybe\n", {"-o", "never.hsf"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "script:3: the check box Klein takes on or off, not \"maybe\"\n");
+  EXPECT_FALSE(fs::exists(In("never.hsf")));
+  const TRun missing = Run({"script", In("no-such.kvs")});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no-such.kvs"), std::string::npos);
 }
 
 }  // namespace
