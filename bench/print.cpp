@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CairoPages.h"
 #include "base/Stream.h"
 #include "engine/dtpDocument.h"
 #include "engine/dtpPage.h"
@@ -17,11 +18,9 @@
 #include "platform/HeadlessPrinter.h"
 #include "platform/Printer.h"
 #include "raster/Bitmap32.h"
-#include "shapes/dtpFigures.h"
-#include "shapes/dtpFreehandShape.h"
-#include "shapes/dtpLineShape.h"
 #include "shapes/dtpShapeClasses.h"
 #include "storage/dtpRasterFormats.h"
+#include "support/DrillPages.h"
 
 namespace {
 
@@ -29,75 +28,6 @@ using namespace kivrano;
 
 constexpr int kPages = 25;
 constexpr float kDpm = 5;
-constexpr int kPlayers = 16;
-constexpr int kArrows = 6;
-constexpr int kStrokes = 3;
-constexpr int kStrokePoints = 40;
-
-// The kit colours of the players (TColor, red in the low byte).
-constexpr TColor kKits[] = {0x0000C0, 0xC00000, 0x00A0FF, 0x202020};
-
-float Wobble(int page, int i, float span) {
-  return static_cast<float>((page * 37 + i * 53) % 100) / 100.0f * span;
-}
-
-template <class Shape>
-std::unique_ptr<Shape> Outline(float left, float top, float width, float height) {
-  auto shape = std::make_unique<Shape>();
-  shape->SetBounds(left, top, width, height);
-  shape->SetUseFill(false);
-  shape->SetOutlineColor(0x209020);
-  shape->SetOutlineWidth(0.6f);
-  return shape;
-}
-
-// A drill page: a pitch with its markings, players as discs and triangles, passes and runs as
-// arrows and freehand strokes.
-void BuildDrillPage(TdtpDocument& doc, int page) {
-  doc.AddShape(Outline<TdtpRectangleShape>(15, 18, 180, 260));
-  doc.AddShape(Outline<TdtpRectangleShape>(55, 18, 100, 40));
-  doc.AddShape(Outline<TdtpRectangleShape>(55, 238, 100, 40));
-  doc.AddShape(Outline<TdtpEllipseShape>(85, 128, 40, 40));
-  auto halfway = std::make_unique<TdtpLineShape>();
-  halfway->SetPoint(0, {15, 148});
-  halfway->SetPoint(1, {195, 148});
-  halfway->SetLineWidth(0.6f);
-  halfway->SetFillColor(0x209020);
-  doc.AddShape(std::move(halfway));
-  for (int i = 0; i < kPlayers; ++i) {
-    std::unique_ptr<TdtpPolygonShape> player;
-    if (i % 4 == 3) {
-      player = std::make_unique<TdtpDrieHShape>();
-    } else {
-      player = std::make_unique<TdtpEllipseShape>();
-    }
-    player->SetBounds(25 + Wobble(page, i, 150), 30 + Wobble(page + 3, i * 7, 230), 8, 8);
-    player->SetFillColor(kKits[i % 4]);
-    player->SetOutlineColor(0);
-    player->SetOutlineWidth(0.3f);
-    player->SetName("Rspeler " + std::to_string(i + 1));
-    doc.AddShape(std::move(player));
-  }
-  for (int i = 0; i < kArrows; ++i) {
-    auto arrow = std::make_unique<TdtpLineShape>();
-    arrow->SetLineWidth(0.5f);
-    arrow->SetFillColor(0x000080);
-    arrow->Arrows(1)->SetStyle(Arrow);
-    arrow->SetPoint(0, {30 + Wobble(page, i * 3, 140), 40 + Wobble(page, i * 5, 200)});
-    arrow->SetPoint(1, {40 + Wobble(page + 1, i * 11, 140), 50 + Wobble(page + 2, i * 13, 200)});
-    doc.AddShape(std::move(arrow));
-  }
-  for (int i = 0; i < kStrokes; ++i) {
-    auto stroke = std::make_unique<TdtpFreehandShape>();
-    const float x0 = 30 + Wobble(page, i * 17, 120);
-    const float y0 = 40 + Wobble(page, i * 19, 200);
-    for (int k = 0; k < kStrokePoints; ++k) {
-      const float t = static_cast<float>(k) / kStrokePoints;
-      stroke->AddPoint(x0 + 40 * t, y0 + 6 * std::sin(t * 12));
-    }
-    doc.AddShape(std::move(stroke));
-  }
-}
 
 TdtpDocument& DrillDocument() {
   static TdtpDocument* doc = [] {
@@ -107,7 +37,7 @@ TdtpDocument& DrillDocument() {
     for (int p = 1; p < kPages; ++p) d->AddPage(nullptr);
     for (int p = 0; p < kPages; ++p) {
       d->SetCurrentPageIndex(p);
-      BuildDrillPage(*d, p);
+      testing::BuildPitchPage(*d, p);
     }
     d->SetCurrentPageIndex(0);
     return d;
@@ -197,68 +127,6 @@ BENCHMARK(BM_PrintPagesHighQualityJob)->Unit(benchmark::kMillisecond);
 
 // ---- peer: cairo drawing the same kind of page ----
 
-void CairoColor(cairo_t* cr, TColor c) {
-  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
-
-void CairoDrillPage(cairo_t* cr, int page) {
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, kDpm, kDpm);
-  CairoColor(cr, 0x209020);
-  cairo_set_line_width(cr, 0.6);
-  cairo_rectangle(cr, 15, 18, 180, 260);
-  cairo_rectangle(cr, 55, 18, 100, 40);
-  cairo_rectangle(cr, 55, 238, 100, 40);
-  cairo_stroke(cr);
-  cairo_arc(cr, 105, 148, 20, 0, 2 * M_PI);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 15, 148);
-  cairo_line_to(cr, 195, 148);
-  cairo_stroke(cr);
-  cairo_set_line_width(cr, 0.3);
-  for (int i = 0; i < kPlayers; ++i) {
-    const double x = 25 + Wobble(page, i, 150), y = 30 + Wobble(page + 3, i * 7, 230);
-    if (i % 4 == 3) {
-      cairo_move_to(cr, x + 4, y);
-      cairo_line_to(cr, x + 8, y + 8);
-      cairo_line_to(cr, x, y + 8);
-      cairo_close_path(cr);
-    } else {
-      cairo_arc(cr, x + 4, y + 4, 4, 0, 2 * M_PI);
-    }
-    CairoColor(cr, kKits[i % 4]);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_stroke(cr);
-  }
-  cairo_set_line_width(cr, 0.5);
-  CairoColor(cr, 0x000080);
-  for (int i = 0; i < kArrows; ++i) {
-    const double x0 = 30 + Wobble(page, i * 3, 140), y0 = 40 + Wobble(page, i * 5, 200);
-    const double x1 = 40 + Wobble(page + 1, i * 11, 140), y1 = 50 + Wobble(page + 2, i * 13, 200);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    cairo_stroke(cr);
-    const double a = std::atan2(y1 - y0, x1 - x0);
-    cairo_move_to(cr, x1, y1);
-    cairo_line_to(cr, x1 - 3 * std::cos(a - 0.4), y1 - 3 * std::sin(a - 0.4));
-    cairo_line_to(cr, x1 - 3 * std::cos(a + 0.4), y1 - 3 * std::sin(a + 0.4));
-    cairo_close_path(cr);
-    cairo_fill(cr);
-  }
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (int i = 0; i < kStrokes; ++i) {
-    const double x0 = 30 + Wobble(page, i * 17, 120), y0 = 40 + Wobble(page, i * 19, 200);
-    for (int k = 0; k < kStrokePoints; ++k) {
-      const double t = static_cast<double>(k) / kStrokePoints;
-      cairo_line_to(cr, x0 + 40 * t, y0 + 6 * std::sin(t * 12));
-    }
-    cairo_stroke(cr);
-  }
-  cairo_identity_matrix(cr);
-}
-
 cairo_status_t CountBytes(void* closure, const unsigned char*, unsigned int length) {
   *static_cast<int64_t*>(closure) += length;
   return CAIRO_STATUS_SUCCESS;
@@ -270,7 +138,7 @@ void CairoAllPages(benchmark::State& state, bool png) {
     int64_t bytes = 0;
     for (int p = 0; p < kPages; ++p) {
       cairo_t* cr = cairo_create(surface);
-      CairoDrillPage(cr, p);
+      peer::CairoPitchPage(cr, kDpm, p);
       cairo_destroy(cr);
       cairo_surface_flush(surface);
       if (png) cairo_surface_write_to_png_stream(surface, CountBytes, &bytes);

@@ -304,6 +304,8 @@ class TdtpDocument : public TVirtScrollBox {
   // ---- view ----
   float ScreenDpm() const { return screenDpm_; }
   float RenderDpm() const { return renderDpm_; }
+  // The render resolution the view works at: during an off-screen render the one it gets back.
+  float ViewRenderDpm() const { return IsPrinting() && borrowedRenderDpm_ > 0 ? borrowedRenderDpm_ : renderDpm_; }
   void SetScreenDpm(float d);
   void SetRenderDpm(float d);
   float ViewLeft() const { return viewLeft_; }
@@ -449,6 +451,12 @@ class TdtpDocument : public TVirtScrollBox {
   int lastViewWidth_ = 0;
   bool updatingExtent_ = false;
   bool directPainting_ = false;
+  // The band surface printing renders into, kept for the whole of a print job (printJob_) so that
+  // every band of every page reuses it; a page printed on its own releases it at its end.
+  TBitmap32 printBand_;
+  bool printJob_ = false;
+  // The view's render resolution while an off-screen render borrows the view state.
+  float borrowedRenderDpm_ = 0;
   std::vector<TPoint> hitOffsets_;
   TBitmap32 windowSurface_;
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <numeric>
+#include <vector>
 
 #include "base/Exception.h"
+#include "base/FlagScope.h"
 #include "engine/dtpDocument.h"
 #include "engine/dtpPage.h"
 #include "engine/dtpPageRenderState.h"
@@ -56,6 +58,13 @@ class TPagePrinter {
         rotation_(rotation & 3) {}
 
   void Print(const TRect& rect, float dpm) {
+    // A page printed on its own gives its band surface back; a job keeps it for the next page.
+    struct TBandRelease {
+      TdtpDocument& document;
+      ~TBandRelease() {
+        if (!document.printJob_) document.printBand_.Delete();
+      }
+    } release{document_};
     WithPageRenderState(document_, page_, [&] { Render(rect, dpm); });
   }
 
@@ -93,18 +102,17 @@ class TPagePrinter {
     RenderBands(placed_, render, 1.0f, 0.0f);
   }
 
-  // d: the band's device rectangle in the (transposed) frame, s: its pixels at the print
+  // One band: d its device rectangle in the (transposed) frame, s its pixels at the print
   // resolution; start and end bound its share of the page's progress.
-  void RenderBands(const TRect& d, const TRect& s, float end, float start) {
+  struct TBand {
+    TRect d, s;
+    float end, start;
+  };
+
+  // Halves the rectangles until each band holds at most kMaxBandPixels, in printing order.
+  void CollectBands(const TRect& d, const TRect& s, float end, float start, std::vector<TBand>& bands) const {
     if (static_cast<int64_t>(s.Width()) * s.Height() <= kMaxBandPixels) {
-      document_.viewLeft_ = static_cast<float>(s.Left) / dpm_ + page_.DocLeft();
-      document_.viewTop_ = static_cast<float>(s.Top) / dpm_ + page_.DocTop();
-      RenderBand(d, s);
-      const int total = document_.ProgressTotal();
-      if (total > 0) {
-        const int count = document_.ProgressCount();
-        document_.Progress(ptPrint, count, total, (end + static_cast<float>(count) - 1) / static_cast<float>(total));
-      }
+      bands.push_back(TBand{d, s, end, start});
       return;
     }
     const bool acrossWidth = s.Height() < s.Width();
@@ -112,20 +120,46 @@ class TPagePrinter {
     SplitRect(d, acrossWidth, d1, d2);
     SplitRect(s, acrossWidth, s1, s2);
     const float middle = (start + end) / 2;
-    RenderBands(d1, s1, middle, start);
-    RenderBands(d2, s2, end, middle);
+    CollectBands(d1, s1, middle, start, bands);
+    CollectBands(d2, s2, end, middle, bands);
+  }
+
+  void RenderBands(const TRect& d, const TRect& s, float end, float start) {
+    std::vector<TBand> bands;
+    CollectBands(d, s, end, start, bands);
+    std::vector<TRect> ahead;
+    for (size_t k = 0; k < bands.size(); ++k) {
+      const TBand& band = bands[k];
+      document_.viewLeft_ = static_cast<float>(band.s.Left) / dpm_ + page_.DocLeft();
+      document_.viewTop_ = static_cast<float>(band.s.Top) / dpm_ + page_.DocTop();
+      RenderBand(band.d, band.s);
+      const int total = document_.ProgressTotal();
+      if (total > 0) {
+        const int count = document_.ProgressCount();
+        document_.Progress(ptPrint, count, total, (band.end + static_cast<float>(count) - 1) / static_cast<float>(total));
+      }
+      // Caches kept for shapes reaching past this band go once no band ahead meets them.
+      ahead.clear();
+      for (size_t j = k + 1; j < bands.size(); ++j) ahead.push_back(bands[j].s);
+      page_.DropChildCachesOutside(ahead, TPoint{band.s.Left, band.s.Top});
+    }
   }
 
   void RenderBand(const TRect& d, const TRect& s) {
     if (s.Width() <= 0 || s.Height() <= 0) return;
-    TBitmap32 band;
-    if (!band.SetSize(s.Width(), s.Height())) throw Exception("Out of memory for a print band");
+    const TRect device = DeviceRect(d);
+    // An upright band that lands 1:1 on the whole of the target is rendered there directly.
+    TBitmap32* whole = rotation_ == 0 && !mirror_ && !flip_ ? target_.WholeSurfaceFor(device, s.Width(), s.Height()) : nullptr;
+    TBitmap32& band = whole ? *whole : document_.printBand_;
+    band.SetSize(s.Width(), s.Height());
+    if (band.Width() != s.Width() || band.Height() != s.Height()) throw Exception("Out of memory for a print band");
     {
       TCanvas canvas(band);
       document_.directPainting_ = true;
       page_.PaintTo(canvas);
       document_.directPainting_ = false;
     }
+    if (whole) return;
     switch (rotation_) {
       case 1: band.Rotate90(); break;
       case 2: band.Rotate180(); break;
@@ -134,7 +168,7 @@ class TPagePrinter {
     }
     if (mirror_) band.FlipHorizontal();
     if (flip_) band.FlipVertical();
-    target_.StretchBand(DeviceRect(d), band);
+    target_.StretchBand(device, band);
   }
 
   // Where the band lands on the device: mirrored within the page's rectangle, then turned about
@@ -231,6 +265,7 @@ void TdtpDocument::PrintPages(const std::vector<int>& indexes) {
   IPrinter& printer = Printer();
   // Busy for the whole job, so that a progress handler cannot start a second one.
   BeginBusy(crHourGlass);
+  TFlagScope job(printJob_);
   try {
     Progress(ptPrint, 0, n, 0);
     printer.BeginDoc(JobTitle(archive_.get()));
@@ -256,10 +291,12 @@ void TdtpDocument::PrintPages(const std::vector<int>& indexes) {
     printer.EndDoc();
     Progress(ptPrint, n, n, 1);
   } catch (...) {
+    printBand_.Delete();
     printer.Abort();
     EndBusy();
     throw;
   }
+  printBand_.Delete();
   EndBusy();
 }
 

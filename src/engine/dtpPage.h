@@ -99,6 +99,8 @@ class TdtpPage : public TdtpShape {
   void PaintBitmap(TBitmap32& bitmap) override;
   // The document's foreground drawing.
   void PaintOverlay(TBitmap32& bitmap) override;
+  // Plain paper is painted over its rectangle by PaintBitmap: only the desk around it is filled.
+  void FillUndrawnImage(TBitmap32& bitmap, TColor32 back) override;
   void SaveToXml(TXmlNode* node) override;
   void LoadFromXml(TXmlNode* node) override;
 
@@ -108,6 +110,8 @@ class TdtpPage : public TdtpShape {
   // The page rectangle in the pixels of the bitmap being painted.
   TRect PaintRect() const;
   void PaintHandler(TBitmap32& bitmap, bool foreground);
+  // The paper is one opaque fill of the page colour (no pattern, no background picture).
+  bool PlainPaper() const;
   void PaintPattern(TBitmap32& bitmap, const TRect& r) const;
   void PaintGrid(TBitmap32& bitmap, float g, bool dots);
   void PaintMarginFrame(TBitmap32& bitmap);

@@ -35,18 +35,37 @@ void WalkGridLines(float origin, float step, int last, int extent, Visit visit) 
 
 TRect TdtpPage::PaintRect() const { return TRect{PaintLeft(), PaintTop(), PaintRight(), PaintBottom()}; }
 
+bool TdtpPage::PlainPaper() const {
+  const TdtpDocument* document = Document();
+  const bool direct = document && document->DirectPainting();
+  if (!direct && document && document->HelperMethod() == hmPattern) return false;
+  const TBitmap32* picture = BackgroundImage();
+  return !picture || picture->Empty();
+}
+
+void TdtpPage::FillUndrawnImage(TBitmap32& bitmap, TColor32 back) {
+  const TRect paper = Overlap(PaintRect(), TRect{0, 0, bitmap.Width(), bitmap.Height()});
+  if (!PlainPaper() || paper.Width() <= 0 || paper.Height() <= 0) {
+    bitmap.Clear(back);
+    return;
+  }
+  bitmap.FillRect(0, 0, bitmap.Width(), paper.Top, back);
+  bitmap.FillRect(0, paper.Top, paper.Left, paper.Bottom, back);
+  bitmap.FillRect(paper.Right, paper.Top, bitmap.Width(), paper.Bottom, back);
+  bitmap.FillRect(0, paper.Bottom, bitmap.Width(), bitmap.Height(), back);
+}
+
 void TdtpPage::PaintBitmap(TBitmap32& bitmap) {
   TdtpDocument* document = Document();
   const bool direct = document && document->DirectPainting();
   const TdtpHelperMethodtype helper = document ? document->HelperMethod() : hmNone;
   const TRect r = PaintRect();
-  TBitmap32* picture = BackgroundImage();
-  if (!direct && helper == hmPattern) {
-    PaintPattern(bitmap, r);
-  } else if (picture && !picture->Empty()) {
-    PaintBackgroundImage(bitmap, *picture, r);
-  } else {
+  if (PlainPaper()) {
     bitmap.FillRectClipped(r.Left, r.Top, r.Right, r.Bottom, GetBackColor());
+  } else if (!direct && helper == hmPattern) {
+    PaintPattern(bitmap, r);
+  } else {
+    PaintBackgroundImage(bitmap, *BackgroundImage(), r);
   }
   PaintHandler(bitmap, false);
   if (direct || !document) return;

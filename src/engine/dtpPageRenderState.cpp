@@ -12,6 +12,7 @@ TPageRenderState::TPageRenderState(TdtpDocument& document, TdtpPage& page) : doc
   viewTop_ = document_.viewTop_;
   screenDpm_ = document_.screenDpm_;
   renderDpm_ = document_.renderDpm_;
+  document_.borrowedRenderDpm_ = renderDpm_;
   quality_ = document_.quality_;
   pageModified_ = page_.Modified();
   documentModified_ = document_.Modified();
@@ -35,6 +36,7 @@ void TPageRenderState::Restore() {
   document_.viewTop_ = viewTop_;
   document_.SetScreenDpm(screenDpm_);
   document_.SetRenderDpm(renderDpm_);
+  document_.borrowedRenderDpm_ = 0;
   document_.SetQuality(quality_);
   // Caches made at a borrowed resolution are not kept for a page the view does not show.
   if (&page_ != document_.CurrentPage()) page_.FreeCaches();

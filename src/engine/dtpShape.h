@@ -220,7 +220,11 @@ class TdtpShape : public IResourceOwner {
   // Mirrors the image horizontally when Mirrored, then flips it vertically when Flipped.
   virtual void ApplyFlip(TBitmap32& bitmap) const;
   // Pixels the canvas painted (alpha 0) become opaque in their colour; all others become back.
+  // Called after PaintCanvas drew on the image; when it drew nothing, FillUndrawnImage runs instead.
   virtual void ConvertCanvasAlpha(TBitmap32& bitmap, TColor32 back) const;
+  // The image of a shape whose canvas drew nothing: back everywhere. A shape whose PaintBitmap
+  // covers parts of the image anyway may leave those out.
+  virtual void FillUndrawnImage(TBitmap32& bitmap, TColor32 back);
   // (Re)creates the cache bitmap for the current geometry at GetRenderDpm and returns the matrix
   // from local mm to cache pixels (the identity when the cache cannot be made). The cache is
   // cleared, not rendered: filling it is the view's rendering pipeline.
@@ -239,6 +243,9 @@ class TdtpShape : public IResourceOwner {
   virtual void PaintDirect(TCanvas& canvas);
   // The filter used whenever a cache is scaled or rotated: the document's Quality.
   TStretchFilter GetStretchFilter() const;
+  // Off-screen rendering in bands: frees the render caches of the children whose screen bounds,
+  // moved by origin, meet none of the rectangles ahead, unless the view paints them from there.
+  void DropChildCachesOutside(const std::vector<TRect>& ahead, TPoint origin);
   // Selection frame and handles on the view's canvas (needs a document).
   virtual void DrawSelection(TCanvas& canvas);
   // Outline at the tracked handle positions, in XOR: drawing it twice restores the screen.
@@ -450,6 +457,12 @@ class TdtpShape : public IResourceOwner {
   void SetFlipFlag(bool& flag, bool v);
   // The shape's own image: canvas drawing on opaque white, converted to alpha, then PaintBitmap.
   void PaintOwnImage(TBitmap32& bitmap);
+  // PrepareCache without the clearing: the cache's pixels are left as allocated.
+  TdtpMatrix MakeCache();
+  // Frees the render caches of this shape and its descendants (not their resources' pictures).
+  void DropRenderCaches();
+  // Whether the view, painting this page, will paint the child from the cache it has now.
+  bool ViewUsesCacheOf(const TdtpShape& child) const;
   // The paint matrix that puts local (0, 0) at its screen position minus origin, at screen scale.
   TdtpMatrix ScreenPaintMatrix(TPoint origin) const;
   // The top-left of the child's curb-extended bounds through the paint matrix, rounded.

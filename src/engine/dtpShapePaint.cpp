@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/dtpDocument.h"
+#include "engine/dtpPage.h"
 #include "engine/dtpShape.h"
 #include "platform/Canvas.h"
 #include "raster/Bitmap32.h"
@@ -31,7 +32,14 @@ void TdtpShape::FreeCache() {
 }
 
 TdtpMatrix TdtpShape::PrepareCache() {
+  const TdtpMatrix m = MakeCache();
+  if (cache_) ClearCache();
+  return m;
+}
+
+TdtpMatrix TdtpShape::MakeCache() {
   cache_.reset();
+  dirty_ = true;
   const float d = GetRenderDpm();
   // Scale by the render resolution, then turn like LocalToParent does.
   TdtpMatrix a;
@@ -66,20 +74,53 @@ TdtpMatrix TdtpShape::PrepareCache() {
   }
   cache_ = std::move(cache);
   cacheMatrix_ = a;
-  ClearCache();
   return a;
 }
 
 TStretchFilter TdtpShape::GetStretchFilter() const { return document_ ? document_->Quality() : sfLinear; }
 
 void TdtpShape::PaintOwnImage(TBitmap32& bitmap) {
-  bitmap.Clear(clWhite32);
+  // The canvas lays the opaque white under its first stroke. Converted, untouched white becomes
+  // back everywhere, so a shape that draws nothing on the canvas gets that fill at once.
+  bool drawn = false;
   {
-    TCanvas canvas(bitmap);
+    TCanvas canvas(bitmap, clWhite32);
     PaintCanvas(canvas);
+    drawn = canvas.Used();
   }
-  ConvertCanvasAlpha(bitmap, SetAlpha(GetViewColor(), 0));
+  const TColor32 back = SetAlpha(GetViewColor(), 0);
+  if (drawn) {
+    ConvertCanvasAlpha(bitmap, back);
+  } else {
+    FillUndrawnImage(bitmap, back);
+  }
   PaintBitmap(bitmap);
+}
+
+void TdtpShape::FillUndrawnImage(TBitmap32& bitmap, TColor32 back) { bitmap.Clear(back); }
+
+void TdtpShape::DropRenderCaches() {
+  FreeCache();
+  for (const auto& child : children_) child->DropRenderCaches();
+}
+
+bool TdtpShape::ViewUsesCacheOf(const TdtpShape& child) const {
+  // The view paints a shape of the page it shows through its cache when the shape needs one, and
+  // can reuse it when it was made at the view's own resolution.
+  return document_ && document_->CurrentPage() == this && child.NeedsCache() &&
+         document_->RenderDpm() == document_->ViewRenderDpm();
+}
+
+void TdtpShape::DropChildCachesOutside(const std::vector<TRect>& ahead, TPoint origin) {
+  for (const auto& child : children_) {
+    if (!child->cache_ || ViewUsesCacheOf(*child)) continue;
+    TRect b = child->GetScreenBounds();
+    // A pixel of slack for the rounding of a view moved by a fraction.
+    b = TRect{b.Left + origin.X - 1, b.Top + origin.Y - 1, b.Right + origin.X + 1, b.Bottom + origin.Y + 1};
+    if (std::none_of(ahead.begin(), ahead.end(), [&b](const TRect& r) { return RectsIntersect(b, r); })) {
+      child->DropRenderCaches();
+    }
+  }
 }
 
 TdtpMatrix TdtpShape::ScreenPaintMatrix(TPoint origin) const {
@@ -142,8 +183,12 @@ bool TdtpShape::PaintTo(TCanvas& canvas) {
 
 void TdtpShape::PaintUncached(TCanvas* canvas, TBitmap32* target, TPoint offset, const TRect& r) {
   if (r.Width() <= 0 || r.Height() <= 0 || (!canvas && !target)) return;
-  TBitmap32 image;
-  image.SetSize(r.Width(), r.Height());
+  // Onto a canvas whose whole surface is r, the image is painted in place (the copy would replace
+  // every pixel).
+  const bool inPlace = !target && r == canvas->SurfaceRect() && canvas->ClipRect() == r;
+  TBitmap32 scratch;
+  if (!inPlace) scratch.SetSize(r.Width(), r.Height());
+  TBitmap32& image = inPlace ? canvas->SurfaceToReplace() : scratch;
   SetPaintMatrix(ScreenPaintMatrix(TPoint{r.Left, r.Top}));
   PaintOwnImage(image);
   const TRect own = GetScreenBounds();
@@ -175,6 +220,8 @@ void TdtpShape::PaintUncached(TCanvas* canvas, TBitmap32* target, TPoint offset,
   PaintOverlay(image);
   if (target) {
     image.MergeDrawAt(*target, r.Left + offset.X, r.Top + offset.Y, 255);
+  } else if (inPlace) {
+    image.Changed();
   } else {
     canvas->Draw(r.Left, r.Top, image);
   }
@@ -183,10 +230,12 @@ void TdtpShape::PaintUncached(TCanvas* canvas, TBitmap32* target, TPoint offset,
 void TdtpShape::RenderCache() {
   if (!IsDirty()) return;
   if (document_) document_->ShowCursor(crAppStart);
-  const TdtpMatrix m = PrepareCache();
+  const bool rotated = docAngle_ != 0;
+  // Upright, the shape's own image covers every pixel of the cache, so a fresh cache needs no
+  // clearing first; turned, the transform leaves the corners of the cache as they are.
+  const TdtpMatrix m = rotated ? PrepareCache() : MakeCache();
   if (!cache_) return;
   const float d = GetRenderDpm();
-  const bool rotated = docAngle_ != 0;
   // A turned shape is painted upright into a bitmap of its own and then turned into the cache.
   TBitmap32 upright;
   TBitmap32* image = cache_.get();
@@ -196,7 +245,6 @@ void TdtpShape::RenderCache() {
     const float h = std::ceil(d * (effCurbTop_ + docHeight_ + effCurbBottom_));
     if (!(w >= 0 && w <= kMaxCacheSide && h >= 0 && h <= kMaxCacheSide)) return;
     upright.SetSize(static_cast<int>(w), static_cast<int>(h));
-    upright.Clear(SetAlpha(GetBackColor(), 0));
     paint = TdtpMatrix{};
     paint.M[0][0] = d;
     paint.M[1][1] = d;
@@ -242,19 +290,35 @@ void TdtpShape::RenderCache() {
 void TdtpShape::PaintDirect(TCanvas& canvas) {
   const TRect clip = canvas.ClipRect();
   if (clip.Width() <= 0 || clip.Height() <= 0) return;
-  TBitmap32 image;
-  image.SetSize(clip.Width(), clip.Height());
+  // A clip covering the whole surface is painted in place: copying the image would replace every
+  // pixel of it anyway.
+  const bool inPlace = clip == canvas.SurfaceRect();
+  TBitmap32 scratch;
+  if (!inPlace) scratch.SetSize(clip.Width(), clip.Height());
+  TBitmap32& image = inPlace ? canvas.SurfaceToReplace() : scratch;
   SetPaintMatrix(ScreenPaintMatrix(TPoint{clip.Left, clip.Top}));
   PaintOwnImage(image);
+  // Off screen a page may hold thousands of shapes: a cache the view has no use for goes as soon
+  // as it is composed, unless the shape reaches beyond the clip, where a later print band will
+  // want it again (the printer lets go of those once no band ahead meets them).
   for (const auto& child : children_) {
-    if (!child->Visible() || !RectsIntersect(child->GetScreenBounds(), clip)) continue;
+    if (!child->Visible()) continue;
+    const TRect bounds = child->GetScreenBounds();
+    if (!RectsIntersect(bounds, clip)) continue;
     child->RenderCache();
     if (!child->cache_ || child->cache_->Empty()) continue;
     const TPoint at = ChildPaintCorner(*child);
     child->cache_->MergeDrawAt(image, at.X, at.Y, child->masterAlpha_);
+    const bool within = bounds.Left >= clip.Left && bounds.Top >= clip.Top && bounds.Right <= clip.Right &&
+                        bounds.Bottom <= clip.Bottom;
+    if (within && !ViewUsesCacheOf(*child)) child->DropRenderCaches();
   }
   PaintOverlay(image);
-  canvas.Draw(clip.Left, clip.Top, image);
+  if (inPlace) {
+    image.Changed();
+  } else {
+    canvas.Draw(clip.Left, clip.Top, image);
+  }
 }
 
 bool TdtpShape::HitTestPixel(TPoint p) {

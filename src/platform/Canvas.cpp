@@ -129,8 +129,19 @@ struct TCanvas::TPaint {
 
 TCanvas::TCanvas(TBitmap32& target) : FTarget(target) {}
 
+TCanvas::TCanvas(TBitmap32& target, TColor32 blank) : FTarget(target), FBlankPending(true), FBlank(blank) {}
+
+void TCanvas::Use() const {
+  FUsed = true;
+  if (!FBlankPending) return;
+  FBlankPending = false;
+  FTarget.Clear(FBlank);
+}
+
+TRect TCanvas::SurfaceRect() const { return TRect{0, 0, FTarget.Width(), FTarget.Height()}; }
+
 TRect TCanvas::ClipRect() const {
-  const TRect bounds{0, 0, FTarget.Width(), FTarget.Height()};
+  const TRect bounds = SurfaceRect();
   return FHasClip ? Overlap(FClip, bounds) : bounds;
 }
 
@@ -153,6 +164,7 @@ TCanvas::TPaint TCanvas::BrushPaint(TPenMode mode) const {
 
 void TCanvas::PaintPixel(int x, int y, const TPaint& paint) {
   if (!HatchCovers(paint.Hatch, x, y)) return;
+  Use();
   TColor32& px = *FTarget.PixelPtr(x, y);
   const uint32_t rgb = ApplyMode(paint.Mode, paint.Rgb, px & kRgbMask) & kRgbMask;
   px = KeepsAlpha(paint.Mode) ? (px & ~kRgbMask) | rgb : rgb;
@@ -164,6 +176,7 @@ void TCanvas::PaintSpan(int y, int x1, int x2, const TPaint& paint) {
   x1 = std::max(x1, clip.Left);
   x2 = std::min(x2, clip.Right);
   if (x1 >= x2) return;
+  Use();
   if (paint.Mode == pmCopy && paint.Hatch == bsSolid) {
     std::fill(FTarget.PixelPtr(x1, y), FTarget.PixelPtr(x2, y), paint.Rgb);
     return;
@@ -455,6 +468,7 @@ void TCanvas::FrameRect(const TRect& rect) {
 
 TColor TCanvas::Pixel(int x, int y) const {
   if (!FTarget.InBounds(x, y)) return -1;
+  Use();
   const TColor32 c = FTarget.GetPixel(x, y);
   return static_cast<TColor>(RedOf(c) | (GreenOf(c) << 8) | (BlueOf(c) << 16));
 }
@@ -462,6 +476,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 void TCanvas::SetPixel(int x, int y, TColor color) {
   const TRect clip = ClipRect();
   if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) return;
+  Use();
   *FTarget.PixelPtr(x, y) = Rgb(color);
   Changed();
 }
@@ -480,6 +495,7 @@ void TCanvas::PaintText(const TTextLayout& layout, bool opaqueCells, const TRect
       PaintBox(Overlap(cell, clip), background);
     }
   }
+  Use();
   DrawTextLayout(FTarget, FFont.Scaled(), layout, ToColor32(FFont.Color()), clip);
 }
 
@@ -514,12 +530,22 @@ TRect TCanvas::TextRect(const TRect& rect, std::string_view text, unsigned flags
 void TCanvas::Draw(int x, int y, const TBitmap32& source) {
   if (FTarget.Empty() || source.Empty()) return;
   const TRect r = Overlap(TRect{x, y, x + source.Width(), y + source.Height()}, ClipRect());
+  Use();
   for (int row = r.Top; row < r.Bottom; ++row)
     std::copy(source.PixelPtr(r.Left - x, row - y), source.PixelPtr(r.Right - x, row - y), FTarget.PixelPtr(r.Left, row));
   Changed();
 }
 
 namespace {
+
+// std::lround clamped to 0 ... 255, without the library call: halves go away from zero. For
+// 0 < v < 255 the fraction v - trunc(v) is exact in single precision.
+inline int RoundToByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 255) return 255;
+  const int whole = static_cast<int>(v);
+  return whole + (v - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+}
 
 // Contributions of source pixels to one destination pixel along an axis.
 struct TTaps {
@@ -562,6 +588,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap32& source) {
   if (d.Width() == 0 || d.Height() == 0) return;
   const TRect visible = Overlap(d, ClipRect());
   if (visible.Width() == 0 || visible.Height() == 0) return;
+  Use();
   // Taps over destination offsets, mirrored by reading the destination range backwards.
   auto axis = [](int srcSize, int dstSize, int from, int to, bool mirror) {
     return mirror ? ResampleTaps(srcSize, dstSize, dstSize - to, dstSize - from) : ResampleTaps(srcSize, dstSize, from, to);
@@ -605,7 +632,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap32& source) {
     for (int i = 0; i < width; ++i) {
       TColor32 c = 0;
       for (int ch = 0; ch < 4; ++ch) {
-        const int v = std::clamp(static_cast<int>(std::lround(acc[4 * static_cast<size_t>(i) + ch])), 0, 255);
+        const int v = RoundToByte(acc[4 * static_cast<size_t>(i) + ch]);
         c |= static_cast<TColor32>(v) << (8 * ch);
       }
       dst[i] = c;

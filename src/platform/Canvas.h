@@ -17,6 +17,7 @@
 #include "base/Types.h"
 #include "platform/Font.h"
 #include "platform/PenBrush.h"
+#include "raster/Color32.h"
 
 namespace kivrano {
 
@@ -26,10 +27,25 @@ class TCoverageMask;
 class TCanvas {
  public:
   explicit TCanvas(TBitmap32& target);
+  // A canvas over a surface that counts as filled with blank: the fill happens when the canvas
+  // first reads or paints a pixel, so a canvas nobody draws on costs nothing.
+  TCanvas(TBitmap32& target, TColor32 blank);
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
-  TBitmap32& Target() const { return FTarget; }
+  // The surface, with a pending blank filled in.
+  TBitmap32& Target() const {
+    Use();
+    return FTarget;
+  }
+  // Whether the canvas has read or painted a pixel (or handed out its surface).
+  bool Used() const { return FUsed; }
+  // The surface for a caller that replaces every pixel of it: a pending blank is dropped unfilled.
+  TBitmap32& SurfaceToReplace() {
+    FUsed = true;
+    FBlankPending = false;
+    return FTarget;
+  }
   TPen& Pen() { return FPen; }
   TBrush& Brush() { return FBrush; }
   TFont& Font() { return FFont; }
@@ -37,6 +53,8 @@ class TCanvas {
 
   // The rectangle painting is limited to, always within the surface.
   TRect ClipRect() const;
+  // The whole surface: (0, 0) to its size.
+  TRect SurfaceRect() const;
   void SetClipRect(const TRect& rect);
   void ResetClipRect();
 
@@ -90,8 +108,13 @@ class TCanvas {
   void Outline(const std::vector<TPoint>& points, bool closed);
   void PaintText(const TTextLayout& layout, bool opaqueCells, const TRect* opaqueRect);
   void Changed();
+  // Marks the canvas used and fills a pending blank.
+  void Use() const;
 
   TBitmap32& FTarget;
+  mutable bool FUsed = false;
+  mutable bool FBlankPending = false;
+  TColor32 FBlank = 0;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;

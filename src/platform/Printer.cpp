@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/HeadlessPrinter.h"
+#include "raster/Bitmap32.h"
 
 namespace kivrano {
 
@@ -12,6 +13,12 @@ void TCanvasBandTarget::StretchBand(const TRect& device, const TBitmap32& band) 
   } else {
     canvas_.StretchDraw(device, band);
   }
+}
+
+TBitmap32* TCanvasBandTarget::WholeSurfaceFor(const TRect& device, int width, int height) {
+  const TRect whole = canvas_.SurfaceRect();
+  if (canvas_.ClipRect() != whole || device != whole || width != whole.Width() || height != whole.Height()) return nullptr;
+  return &canvas_.SurfaceToReplace();
 }
 
 namespace {

@@ -20,6 +20,10 @@ class IBandTarget {
   // Resamples the whole band into the device rectangle with halftone quality, replacing what is
   // there (no blending). Parts outside the target's drawable area are clipped.
   virtual void StretchBand(const TRect& device, const TBitmap32& band) = 0;
+  // The target's own surface when a band of width x height pixels stretched into device would be
+  // copied onto it 1:1 and replace all of it: the band can then be rendered there in place and is
+  // not handed to StretchBand. None by default.
+  virtual TBitmap32* WholeSurfaceFor(const TRect& /*device*/, int /*width*/, int /*height*/) { return nullptr; }
 };
 
 // Bands onto a software canvas (picture export, rendering to files).
@@ -27,6 +31,7 @@ class TCanvasBandTarget : public IBandTarget {
  public:
   explicit TCanvasBandTarget(TCanvas& canvas) : canvas_(canvas) {}
   void StretchBand(const TRect& device, const TBitmap32& band) override;
+  TBitmap32* WholeSurfaceFor(const TRect& device, int width, int height) override;
 
  private:
   TCanvas& canvas_;

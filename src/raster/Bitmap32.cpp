@@ -1,7 +1,10 @@
 #include "raster/Bitmap32.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -81,6 +84,45 @@ constexpr size_t kMaxPixelBytes = static_cast<size_t>(std::numeric_limits<int32_
 
 }  // namespace
 
+// Surfaces of this many bytes and more (pages, print bands, the caches of large shapes) get a
+// mapping of their own in huge pages where the system offers them: the kernel then hands out
+// zeroed memory in 2 MiB steps instead of faulting in every 4 KiB page on first touch.
+constexpr size_t kMappedPixelBytes = size_t{4} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void TBitmap32::PixelDeleter::operator()(TColor32* p) const {
+  if (mapped) {
+    munmap(p, mapped);
+  } else {
+    std::free(p);
+  }
+}
+
+TBitmap32::PixelMemory TBitmap32::AllocatePixels(size_t count) {
+  const size_t bytes = count * sizeof(TColor32);
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer every surface stays on the checked heap.
+  const bool mapped = false;
+#else
+  const bool mapped = bytes >= kMappedPixelBytes;
+#endif
+  if (mapped) {
+    // Over-map by one huge page, keep the aligned part: anonymous memory reads as zeros.
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw != MAP_FAILED) {
+      const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+      const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+      if (aligned > start) munmap(raw, aligned - start);
+      const uintptr_t end = start + length + kHugePage;
+      if (end > aligned + length) munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+      madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+      return PixelMemory(reinterpret_cast<TColor32*>(aligned), PixelDeleter{length});
+    }
+  }
+  return PixelMemory(static_cast<TColor32*>(std::calloc(count, sizeof(TColor32))));
+}
+
 TBitmap32::TBitmap32() = default;
 
 TBitmap32::~TBitmap32() {
@@ -101,14 +143,12 @@ bool TBitmap32::SetSize(int width, int height) {
   bool failed = false;
   if (width > 0 && height > 0) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    TColor32* memory = nullptr;
-    if (count <= kMaxPixelBytes / sizeof(TColor32)) {
-      memory = static_cast<TColor32*>(std::calloc(count, sizeof(TColor32)));
-    }
-    if (memory == nullptr) {
+    PixelMemory memory;
+    if (count <= kMaxPixelBytes / sizeof(TColor32)) memory = AllocatePixels(count);
+    if (!memory) {
       failed = true;
     } else {
-      bits_.reset(memory);
+      bits_ = std::move(memory);
       width_ = width;
       height_ = height;
     }

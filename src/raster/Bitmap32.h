@@ -246,10 +246,15 @@ class TBitmap32 : public TCustomMap {
   virtual void HandleChanged();
 
  private:
-  struct FreeDeleter {
-    void operator()(TColor32* p) const { std::free(p); }
+  // Pixel memory comes from calloc, or for large surfaces from a mapping of its own (mapped bytes).
+  struct PixelDeleter {
+    PixelDeleter() : mapped(0) {}
+    explicit PixelDeleter(size_t bytes) : mapped(bytes) {}
+    void operator()(TColor32* p) const;
+    size_t mapped;
   };
-  using PixelMemory = std::unique_ptr<TColor32, FreeDeleter>;
+  using PixelMemory = std::unique_ptr<TColor32, PixelDeleter>;
+  static PixelMemory AllocatePixels(size_t count);
 
   size_t PixelCount() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
   template <typename Plot>

@@ -1,6 +1,7 @@
 #include "storage/PngCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -90,6 +91,15 @@ bool RunPngReadImage(PngReadJob* job, png_bytepp rows) {
   return true;
 }
 
+// How a picture is written: the drawings' form (RGB with alpha, level 9, libpng's adaptive filter
+// choice and default deflate strategy), or an opaque picture as RGB with one filter and strategy.
+struct PngWriteSettings {
+  bool opaque = false;
+  int level = 9;
+  int filter = -1;    // a PNG_FILTER_ value, or -1 for the adaptive choice
+  int strategy = -1;  // a zlib strategy, or -1 for the default
+};
+
 struct PngWriteJob : PngJobBase {
   std::vector<uint8_t>* out = nullptr;
 
@@ -112,18 +122,37 @@ void WritePngBytes(png_structp png, png_bytep bytes, size_t count) {
 
 void FlushPng(png_structp) {}
 
-bool RunPngWrite(PngWriteJob* job, const TPixelView* picture, png_bytepp rows) {
+bool RunPngWrite(PngWriteJob* job, const TPixelView* picture, const PngWriteSettings* settings, png_bytepp rows) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_structp png = job->png;
   png_set_write_fn(png, job, WritePngBytes, FlushPng);
   png_set_IHDR(png, job->info, static_cast<png_uint_32>(picture->Width), static_cast<png_uint_32>(picture->Height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
+               settings->opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, settings->level);
+  if (settings->filter >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, settings->filter);
+  if (settings->strategy >= 0) png_set_compression_strategy(png, settings->strategy);
   png_write_info(png, job->info);
   png_set_bgr(png);
+  // The fourth byte of every pixel, alpha, is dropped for RGB.
+  if (settings->opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   return true;
+}
+
+std::vector<uint8_t> Encode(const TPixelView& picture, const PngWriteSettings& settings) {
+  CheckRasterSize(picture.Width, picture.Height, "PNG");
+  std::vector<uint8_t> out;
+  PngWriteJob job;
+  job.out = &out;
+  job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+  if (job.png) job.info = png_create_info_struct(job.png);
+  if (!job.png || !job.info) throw ERasterError("PNG error: cannot create the encoder");
+  std::vector<png_bytep> rows(static_cast<size_t>(picture.Height));
+  for (int y = 0; y < picture.Height; ++y) rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(picture.Row(y)));
+  if (!RunPngWrite(&job, &picture, &settings, rows.data())) throw ERasterError(job.message);
+  return out;
 }
 
 }  // namespace
@@ -162,18 +191,12 @@ TPngDecodeInfo DecodePng(const uint8_t* data, size_t size, TPixelSink& sink) {
   return result;
 }
 
-std::vector<uint8_t> EncodePng(const TPixelView& picture) {
-  CheckRasterSize(picture.Width, picture.Height, "PNG");
-  std::vector<uint8_t> out;
-  PngWriteJob job;
-  job.out = &out;
-  job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
-  if (job.png) job.info = png_create_info_struct(job.png);
-  if (!job.png || !job.info) throw ERasterError("PNG error: cannot create the encoder");
-  std::vector<png_bytep> rows(static_cast<size_t>(picture.Height));
-  for (int y = 0; y < picture.Height; ++y) rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(picture.Row(y)));
-  if (!RunPngWrite(&job, &picture, rows.data())) throw ERasterError(job.message);
-  return out;
+std::vector<uint8_t> EncodePng(const TPixelView& picture) { return Encode(picture, PngWriteSettings{}); }
+
+std::vector<uint8_t> EncodeOpaquePngFast(const TPixelView& picture) {
+  // Rows of a drawn page repeat the row above over most of their width: the Up filter turns them
+  // into runs of zeros, which run-length matching finds without searching.
+  return Encode(picture, PngWriteSettings{true, 1, PNG_FILTER_UP, Z_RLE});
 }
 
 }  // namespace kivrano

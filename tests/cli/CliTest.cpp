@@ -20,6 +20,8 @@
 #include "shapes/dtpLineShape.h"
 #include "shapes/dtpShapeClasses.h"
 #include "storage/dtpRasterFormats.h"
+#include "support/DrillPages.h"
+#include "support/PixelChecksum.h"
 
 namespace kivrano {
 namespace {
@@ -151,7 +153,8 @@ TEST_F(Cli, HelpAndWrongUse) {
       {"render", d, "-o", In("out.png"), "--page", "2x"},
       {"render", d, "-o", In("out.png"), "--page", "1", "--all"},
       {"pdf", d, "-o", In("out.png")},
-      {"thumbnail", d, "-o", In("t.png"), "--size", "80"},
+      {"thumbnail", d, "-o", In("t.png"), "--size", "2"},
+      {"thumbnail", d, "-o", In("t.png"), "--size", "80x"},
       {"thumbnail", d, "-o", In("t.png"), "--size", "0x0"},
       {"script"},
       {"script", In("a.kvs"), "-o", In("out.png")},
@@ -188,6 +191,21 @@ TEST_F(Cli, FailuresExitWithOneAndAMessage) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Usage:"), std::string::npos);
   }
+}
+
+// kivrano-cli starts without Qt and hands "pdf" and "script" to kivrano-cli-qt beside it; without that
+// program the command fails with a message instead of printing nothing.
+TEST_F(Cli, PdfWithoutItsPrinterProgramFailsWithAMessage) {
+  const fs::path alone = dir / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(KIVRANO_CLI, alone / "kivrano-cli", fs::copy_options::overwrite_existing);
+  const std::string command = "env -u DISPLAY " + Quoted((alone / "kivrano-cli").string()) + " pdf " +
+                              Quoted(drawing.string()) + " -o " + Quoted(In("alone.pdf")) + " 2>" +
+                              Quoted(In("alone.txt"));
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(In("alone.txt")).find("kivrano-cli-qt is not installed"), std::string::npos);
+  EXPECT_FALSE(fs::exists(In("alone.pdf")));
 }
 
 TEST_F(Cli, InfoListsPagesShapesAndStreams) {
@@ -310,8 +328,60 @@ TEST_F(Cli, ThumbnailIsTheStoredOneOrRendered) {
     const auto picture = LoadPicture(In("thumb.bmp"));
     ASSERT_EQ(picture->Width(), 120);
     ASSERT_EQ(picture->Height(), 160);
-    // The page fills the height: the player (20..60 mm across, 30..70 mm down) shows red.
+    // The page fills the height, centred: the player (20..60 mm across, 30..70 mm down) shows red,
+    // and the strips beside the page stay white.
     EXPECT_EQ(picture->GetPixel(25, 28) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(picture->GetPixel(1, 80) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(picture->GetPixel(118, 80) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  {
+    // The thumbnailer's form: the longer side takes the size, the picture the page's proportions.
+    const TRun run = Run({"thumbnail", drawing.string(), "--size", "256", "-o", In("thumb256.png")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto picture = LoadPicture(In("thumb256.png"));
+    EXPECT_EQ(picture->Width(), 181);
+    EXPECT_EQ(picture->Height(), 256);
+  }
+}
+
+// Small pictures keep thin lines: a 0.3 mm frame on A4 is a quarter of a pixel wide at 256 pixels
+// a page, yet it must show along its whole length, not in dots.
+TEST_F(Cli, SmallPicturesKeepThinLinesWhole) {
+  const fs::path framed = dir / "framed.hsf";
+  {
+    TdtpDocument doc;
+    doc.LockUndo();
+    auto frame = std::make_unique<TdtpRectangleShape>();
+    frame->SetBounds(10, 10, 200, 287);
+    frame->SetUseFill(false);
+    frame->SetOutlineWidth(0.3f);
+    doc.AddShape(std::move(frame));
+    doc.UnlockUndo();
+    doc.SaveToFile(framed.string());
+  }
+  struct TCase {
+    std::vector<std::string> args;
+    int edgeFrom, edgeTo;  // the columns around the frame's left edge, 10 mm into the page
+  };
+  const TCase cases[] = {
+      {{"thumbnail", framed.string(), "--size", "256", "-o", In("framed.png")}, 6, 11},
+      {{"thumbnail", framed.string(), "--size", "256x256", "-o", In("framed.png")}, 43, 48},
+      {{"render", framed.string(), "--dpm", "0.862", "-o", In("framed.png")}, 6, 11},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[3]);
+    const TRun run = Run(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto picture = LoadPicture(In("framed.png"));
+    ASSERT_EQ(picture->Height(), 256);
+    // Every row between top and bottom edge holds a clearly grey pixel at the frame's left edge.
+    int faintest = 0;
+    for (int y = 20; y < 236; ++y) {
+      int darkest = 255;
+      for (int x = c.edgeFrom; x <= c.edgeTo; ++x) darkest = std::min<int>(darkest, picture->GetPixel(x, y) & 0xFF);
+      faintest = std::max(faintest, darkest);
+    }
+    EXPECT_LT(faintest, 0xE0);
   }
 }
 
@@ -353,6 +423,42 @@ TEST_F(Cli, WrongScriptLineStopsWithoutOutput) {
   const TRun missing = Run({"script", In("no-such.kvs")});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("no-such.kvs"), std::string::npos);
+}
+
+// The drill pages as kivrano-cli writes them, checked by their decoded pixels (the PNG form is the
+// tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned; the
+// thumbnail again once small pictures were drawn oversampled, so that thin lines stay whole.
+TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
+  const std::string drills = In("drills.hsf");
+  {
+    TdtpDocument doc;
+    testing::BuildDrillDocument(doc, In("goal.png"));
+    doc.SaveToFile(drills);
+  }
+  struct TCase {
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;
+    std::string expected;
+  };
+  const std::vector<TCase> cases = {
+      {{"render", drills, "--all", "--dpm", "5", "-o", In("d5.png")}, {"d51.png", "d52.png", "d53.png", "d54.png"}, "22a1721071649608"},
+      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "d75f5f6db95be9b5"},
+      {{"render", drills, "--page", "2", "-o", In("d.bmp")}, {"d.bmp"}, "740b54b302aa3192"},
+      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "77cf5c8728bb26b4"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Run(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    testing::TChecksum sum;
+    for (const std::string& output : c.outputs) sum.Add(*LoadPicture(In(output)));
+    EXPECT_EQ(sum.Text(), c.expected) << c.outputs[0];
+  }
+  const TRun jpeg = Run({"render", drills, "--page", "2", "-o", In("d.jpg")});
+  ASSERT_EQ(jpeg.code, 0) << jpeg.err;
+  const std::string bytes = ReadFile(In("d.jpg"));
+  testing::TChecksum sum;
+  sum.Add(bytes.data(), bytes.size());
+  EXPECT_EQ(sum.Text(), "6552cab0d5958f09") << "d.jpg";
 }
 
 }  // namespace

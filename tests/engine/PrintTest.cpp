@@ -496,5 +496,66 @@ TEST_F(Printing, APageFillsARectangleItFitsWithinAPixel) {
   EXPECT_EQ(ColorAt(picture, 1240, 3507), 0u);
 }
 
+// Bands onto nothing; after each band, how many of the page's shapes hold a cache.
+class TCacheCountingTarget : public IBandTarget {
+ public:
+  explicit TCacheCountingTarget(const TdtpPage& page) : page_(page) {}
+  void StretchBand(const TRect&, const TBitmap32&) override {
+    int held = 0;
+    for (int i = 0; i < page_.GetShapeCount(); ++i) held += page_.GetShape(i)->Cache() != nullptr;
+    heldAfterBand.push_back(held);
+  }
+  std::vector<int> heldAfterBand;
+
+ private:
+  const TdtpPage& page_;
+};
+
+// A4 at 300 dots per inch prints in 8 bands of 1240 x 877 pixels (105 x 74.25 mm). One small box
+// in the middle of every band and one box across the whole page: a box is let go of once the
+// band holding all of it is done; the large one is kept for every band it reaches.
+TEST_F(Printing, ShapesComposedOffScreenLetGoOfTheirCachesBandByBand) {
+  doc.OnPaintBackground = nullptr;
+  doc.AddPage(nullptr);
+  doc.SetCurrentPageIndex(1);
+  doc.LockUndo();
+  auto add = [this](float left, float top, float width, float height, float angle) {
+    auto box = std::make_unique<TCachedBox>();
+    box->SetBoundsAndAngle(left, top, width, height, angle);
+    TdtpShape* raw = box.get();
+    doc.AddShape(std::move(box));
+    return raw;
+  };
+  add(20, 20, 170, 250, 0);
+  for (float left : {50.0f, 155.0f})
+    for (float top : {35.0f, 110.0f, 185.0f, 260.0f}) add(left, top, 5, 5, 0);
+  TdtpShape* turned = add(150, 250, 5, 5, 30);
+  doc.UnlockUndo();
+  const float dpm = static_cast<float>(300 / 25.4);
+
+  doc.SetCurrentPageIndex(0);
+  TCacheCountingTarget notShown(*doc.Pages(1));
+  doc.Pages(1)->PrintTo(notShown, TRect{0, 0, 2480, 3508}, false, false, 0, dpm);
+  EXPECT_EQ(notShown.heldAfterBand, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1}));
+  for (int i = 0; i < doc.Pages(1)->GetShapeCount(); ++i) EXPECT_EQ(doc.Pages(1)->GetShape(i)->Cache(), nullptr) << i;
+
+  // On the page shown, printed at another resolution than the view's, the caches are of no use to
+  // the view either.
+  doc.SetCurrentPageIndex(1);
+  TCacheCountingTarget otherResolution(*doc.Pages(1));
+  doc.Pages(1)->PrintTo(otherResolution, TRect{0, 0, 2480, 3508}, false, false, 0, dpm);
+  EXPECT_EQ(otherResolution.heldAfterBand, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1}));
+
+  // On the page shown, at the view's own resolution, shapes that paint through their caches on
+  // screen too (these are a little transparent) keep them for the view: they add up band by band
+  // (left top, left second, right top, right second, then the lower half likewise).
+  doc.SetRenderDpm(dpm);
+  TCacheCountingTarget shown(*doc.Pages(1));
+  doc.Pages(1)->PrintTo(shown, TRect{0, 0, 2480, 3508}, false, false, 0, dpm);
+  EXPECT_EQ(shown.heldAfterBand, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 10}));
+  ASSERT_NE(turned->Cache(), nullptr);
+  EXPECT_FALSE(turned->IsDirty());
+}
+
 }  // namespace
 }  // namespace kivrano

@@ -462,5 +462,59 @@ TEST_F(CanvasTest, ExtremeCoordinatesAndSizesAreHarmless) {
   EXPECT_GT(canvas->Font().Height(), 0);
 }
 
+// A canvas over a surface that counts as blank fills the blank in before its first stroke, so
+// every figure lies on the blank; operations that touch no pixel leave the surface alone.
+TEST(CanvasBlank, IsFilledBeforeTheFirstPixelIsReadOrPainted) {
+  constexpr TColor32 kStale = 0x12345678;  // what the memory held before
+  constexpr TColor32 kBlank = 0xFFFFFFFF;
+  TBitmap32 source;
+  source.SetSize(2, 2);
+  source.Clear(0xFF00FF00);
+  const std::vector<std::pair<std::string, std::function<void(TCanvas&)>>> painting = {
+      {"LineTo", [](TCanvas& c) { c.MoveTo(1, 1); c.LineTo(6, 1); }},
+      {"Polyline", [](TCanvas& c) { c.Polyline({{1, 1}, {6, 6}}); }},
+      {"Polygon", [](TCanvas& c) { c.Polygon({{1, 1}, {6, 1}, {3, 6}}); }},
+      {"Rectangle", [](TCanvas& c) { c.Rectangle(1, 1, 6, 6); }},
+      {"Ellipse", [](TCanvas& c) { c.Ellipse(1, 1, 6, 6); }},
+      {"FillRect", [](TCanvas& c) { c.FillRect(TRect{1, 1, 3, 3}); }},
+      {"FrameRect", [](TCanvas& c) { c.FrameRect(TRect{1, 1, 5, 5}); }},
+      {"SetPixel", [](TCanvas& c) { c.SetPixel(2, 2, 0); }},
+      {"Pixel", [](TCanvas& c) { EXPECT_EQ(c.Pixel(0, 0), 0xFFFFFF); }},
+      {"TextOut", [](TCanvas& c) { c.TextOut(0, 0, "W"); }},
+      {"TextRect", [](TCanvas& c) { c.TextRect(TRect{0, 0, 8, 8}, 0, 0, "W"); }},
+      {"formatted TextRect", [](TCanvas& c) { c.TextRect(TRect{0, 0, 8, 8}, "W", tfLeft); }},
+      {"Draw", [&source](TCanvas& c) { c.Draw(3, 3, source); }},
+      {"StretchDraw", [&source](TCanvas& c) { c.StretchDraw(TRect{1, 1, 5, 5}, source); }},
+  };
+  // Runs paint on a canvas with a pending blank over stale memory; says whether it used the canvas.
+  TBitmap32 bmp;
+  auto run = [&bmp](const std::function<void(TCanvas&)>& paint) {
+    bmp.SetSize(40, 40);
+    bmp.Clear(kStale);
+    TCanvas canvas(bmp, kBlank);
+    paint(canvas);
+    return canvas.Used();
+  };
+  for (const auto& [name, paint] : painting) {
+    EXPECT_TRUE(run(paint)) << name;
+    int stale = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) stale += bmp.GetPixel(x, y) == kStale;
+    EXPECT_EQ(stale, 0) << name;
+    EXPECT_EQ(bmp.GetPixel(39, 39), kBlank) << name;
+  }
+
+  const std::vector<std::pair<std::string, std::function<void(TCanvas&)>>> idle = {
+      {"measuring", [](TCanvas& c) { EXPECT_GT(c.TextWidth("Wolf"), 0); }},
+      {"pen and brush", [](TCanvas& c) { c.MoveTo(3, 3); c.Pen().SetWidth(3); c.Brush().SetStyle(bsClear); }},
+      {"outside the clip", [](TCanvas& c) { c.SetClipRect(TRect{0, 0, 2, 2}); c.FillRect(TRect{4, 4, 6, 6}); }},
+      {"a clear brush", [](TCanvas& c) { c.Brush().SetStyle(bsClear); c.FillRect(TRect{1, 1, 5, 5}); }},
+  };
+  for (const auto& [name, paint] : idle) {
+    EXPECT_FALSE(run(paint)) << name;
+    EXPECT_EQ(bmp.GetPixel(4, 4), kStale) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kivrano
