@@ -427,7 +427,8 @@ TEST_F(Cli, WrongScriptLineStopsWithoutOutput) {
 
 // The drill pages as kivrano-cli writes them, checked by their decoded pixels (the PNG form is the
 // tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned; the
-// thumbnail again once small pictures were drawn oversampled, so that thin lines stay whole.
+// thumbnail again once small pictures were drawn oversampled, so that thin lines stay whole, and
+// both again once a page filled a rectangle it fits within a pixel.
 TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
   const std::string drills = In("drills.hsf");
   {
@@ -442,9 +443,9 @@ TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
   };
   const std::vector<TCase> cases = {
       {{"render", drills, "--all", "--dpm", "5", "-o", In("d5.png")}, {"d51.png", "d52.png", "d53.png", "d54.png"}, "22a1721071649608"},
-      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "d75f5f6db95be9b5"},
+      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "34d49632b61ff563"},
       {{"render", drills, "--page", "2", "-o", In("d.bmp")}, {"d.bmp"}, "740b54b302aa3192"},
-      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "77cf5c8728bb26b4"},
+      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "add2b73d4c892bca"},
   };
   for (const TCase& c : cases) {
     const TRun run = Run(c.args);
