@@ -12,4 +12,14 @@ class Exception : public std::runtime_error {
   const char* Message() const noexcept { return what(); }
 };
 
+// A failure of an operating-system call, with the system's error number (errno) beside the text.
+class ESystemError : public Exception {
+ public:
+  ESystemError(int code, const std::string& message) : Exception(message), code_(code) {}
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
 }  // namespace kivrano

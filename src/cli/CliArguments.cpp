@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/dtpDocument.h"
+#include "engine/dtpLoadWarnings.h"
 
 namespace kivrano::cli {
 
@@ -30,7 +31,8 @@ const char* const kUsage =
     "      2 French, 3 English; else a new user's), --pictures the \"spelers\" folder, --settings\n"
     "      the settings file read (never written; default ~/.config/kivrano/kivrano.ini).\n"
     "\n"
-    "Exit codes: 0 success, 1 failure (message on standard error), 2 wrong use.\n";
+    "Exit codes: 0 success, 1 failure (message on standard error), 2 wrong use. Parts of a drawing\n"
+    "that could not be read are left out and named on standard error, one line per page.\n";
 
 TArguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                           const std::set<std::string>& flagOptions) {
@@ -72,6 +74,12 @@ std::unique_ptr<TdtpDocument> OpenDrawing(const std::string& fileName) {
   auto document = std::make_unique<TdtpDocument>();
   document->LoadFromFile(fileName);
   return document;
+}
+
+void WarnOfLosses(TdtpDocument& document, std::ostream& err) {
+  for (const auto& [page, text] : LoadWarningsByPage(document.TakeLoadWarnings())) {
+    err << "kivrano-cli: warning: " << text << "\n";
+  }
 }
 
 int RunReporting(const std::function<int()>& command, std::ostream& err) {

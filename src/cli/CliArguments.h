@@ -50,6 +50,9 @@ int ParseInt(const std::string& text, const std::string& what);
 // The -o value; wrong use without one.
 std::string RequiredOutput(const TArguments& a);
 std::unique_ptr<TdtpDocument> OpenDrawing(const std::string& fileName);
+// One warning line per page of which the command could read only a part: the drawing was read
+// otherwise, so the command still succeeds.
+void WarnOfLosses(TdtpDocument& document, std::ostream& err);
 
 // Runs a command: wrong use prints the message and the usage text (exit code 2), any other failure
 // its message (exit code 1).

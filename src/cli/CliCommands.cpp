@@ -96,7 +96,7 @@ void ListShape(std::ostream& out, const TdtpShape& shape, int depth) {
   for (int i = 0; i < shape.GetShapeCount(); ++i) ListShape(out, *shape.GetShape(i), depth + 1);
 }
 
-int Info(const std::vector<std::string>& args, std::ostream& out) {
+int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {}, {});
   auto document = OpenDrawing(a.drawing);
   out << std::setprecision(6);
@@ -118,6 +118,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out) {
     out << "File size: " << archive->FileSize() << " bytes, data " << archive->DataSize() << " bytes, wasted space "
         << archive->WastedSpace() << " bytes\n";
   }
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -165,7 +166,7 @@ void RenderPage(TdtpPage& page, float dpm, const std::string& fileName) {
   WritePicture(picture, fileName);
 }
 
-int Render(const std::vector<std::string>& args, std::ostream& out) {
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {"--page", "--dpm", "-o"}, {"--all"});
   const std::string output = RequiredPictureOutput(a);
   if (a.Has("--all") && a.Has("--page")) throw EUsage("--page and --all exclude each other");
@@ -179,6 +180,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out) {
       RenderPage(*document->Pages(i), dpm, name);
       out << name << "\n";
     }
+    WarnOfLosses(*document, err);
     return exOk;
   }
   TdtpPage* page = document->Pages(pageNumber - 1);
@@ -188,6 +190,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out) {
   }
   RenderPage(*page, dpm, output);
   out << output << "\n";
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -235,7 +238,7 @@ void RenderThumbnail(TdtpPage& page, const TThumbnailSize& size, TBitmap32& pict
   DrawPage(page, picture, TRect{left, top, left + w, top + h}, dpm);
 }
 
-int Thumbnail(const std::vector<std::string>& args, std::ostream& out) {
+int Thumbnail(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {"-o", "--size"}, {});
   const std::string output = RequiredPictureOutput(a);
   const TThumbnailSize size = ParseThumbnailSize(a.Value("--size"));
@@ -253,6 +256,7 @@ int Thumbnail(const std::vector<std::string>& args, std::ostream& out) {
   }
   WritePicture(picture, output);
   out << output << "\n";
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -296,10 +300,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   return RunReporting(
       [&] {
-        if (command == "info") return Info(args, out);
-        if (command == "render") return Render(args, out);
+        if (command == "info") return Info(args, out, err);
+        if (command == "render") return Render(args, out, err);
         if (command == "pdf" || command == "script") return RunQtProgram(args);
-        if (command == "thumbnail") return Thumbnail(args, out);
+        if (command == "thumbnail") return Thumbnail(args, out, err);
         throw EUsage("unknown command " + command);
       },
       err);

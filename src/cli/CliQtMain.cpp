@@ -44,7 +44,7 @@ QPageSize SheetFor(TdtpPage& page) {
   return QPageSize(QSizeF(w, h), QPageSize::Millimeter);
 }
 
-int Pdf(const std::vector<std::string>& args, std::ostream& out) {
+int Pdf(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const TArguments a = ParseArguments(args, {"-o"}, {});
   const std::string output = RequiredOutput(a);
   if (LowerCaseExtension(output) != ".pdf") throw EUsage("the output must end in .pdf: " + output);
@@ -68,6 +68,7 @@ int Pdf(const std::vector<std::string>& args, std::ostream& out) {
   }
   SetPrinter(previous);
   out << output << "\n";
+  WarnOfLosses(*document, err);
   return exOk;
 }
 
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
   return kivrano::cli::RunReporting(
       [&] {
         if (!args.empty() && args[0] == "script") return kivrano::cli::Script(args, std::cout, std::cerr);
-        return kivrano::cli::Pdf(args, std::cout);
+        return kivrano::cli::Pdf(args, std::cout, std::cerr);
       },
       std::cerr);
 }

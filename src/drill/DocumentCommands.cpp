@@ -108,8 +108,10 @@ void TViewerMainForm::Open1Click() {
       dtpComponent1_->LoadFromFile(*chosen);
       kept.Restore();
       currentFileName_ = *chosen;
-    } catch (const Exception&) {
-      // A drawing that cannot be read leaves the current one and its name as they were.
+    } catch (const Exception& e) {
+      // A drawing that cannot be read leaves the current one and its name as they were, and the
+      // user learns why nothing opened.
+      Dialogs().MessageDlg(*chosen + ": " + e.what(), mtError, MsgButtons({mbOK}));
     }
   }
   UpdatePageLabel();

@@ -527,6 +527,7 @@ void TScriptRunner::Page(const TScriptLine& line) {
                                         std::to_string(view.PageCount()) + ")");
   }
   ToView([&] { view.SetCurrentPageIndex(number - 1); });
+  form_.UpdatePageLabel();
 }
 
 void TScriptRunner::Open(const TScriptLine& line) {

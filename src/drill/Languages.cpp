@@ -174,7 +174,7 @@ std::string FindLanguageFile(const std::vector<std::string>& folders, const std:
   return std::string();
 }
 
-std::vector<std::string> ReadLanguageFile(const std::string& path) {
+TLanguageText ReadLanguageFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw Exception("Cannot open language file \"" + path + "\"");
   std::string bytes;
@@ -184,7 +184,7 @@ std::vector<std::string> ReadLanguageFile(const std::string& path) {
     if (bytes.size() > kMaxLanguageFileSize) throw Exception("Language file too large: \"" + path + "\"");
   }
   if (file.bad()) throw Exception("Cannot read language file \"" + path + "\"");
-  return DecodeLanguageLines(bytes);
+  return ReadLanguageText(bytes, kLanguageLineCount);
 }
 
 void ApplyLanguage(const TMessageTable& table, TControlTable& controls) {

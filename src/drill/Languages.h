@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drill/MessageTable.h"
+#include "platform/LanguageText.h"
 
 namespace kivrano {
 
@@ -28,9 +29,10 @@ int LanguageOfLocale(const std::string& localeName);
 
 // The first folder of folders holding fileName, as the path of the file; empty when none does.
 std::string FindLanguageFile(const std::vector<std::string>& folders, const std::string& fileName);
-// Reads a language file's lines (UTF-8, or "windows-1252" when not valid UTF-8). Raises an
-// Exception naming the file when it cannot be read or is too large.
-std::vector<std::string> ReadLanguageFile(const std::string& path);
+// Reads a language file of kLanguageLineCount lines line by line (see ReadLanguageText): what it
+// gives, and its first damaged or missing line. Raises an Exception naming the file when it cannot
+// be read or is too large.
+TLanguageText ReadLanguageFile(const std::string& path);
 
 // Sets lines 17 to 259 of the table as captions, hints and texts of the controls they belong to,
 // then copies the captions that follow other controls. A line the table lacks, or an empty one,

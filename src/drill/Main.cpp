@@ -10,6 +10,7 @@
 #include "drill/Languages.h"
 #include "drill/PageSettings.h"
 #include "drill/Shell.h"
+#include "engine/dtpLoadWarnings.h"
 #include "engine/dtpPage.h"
 #include "platform/SettingsStore.h"
 
@@ -220,9 +221,11 @@ void TViewerMainForm::SetLanguage(int number, bool store) {
     const std::string path = FindLanguageFile(env_.DataFolders, fileName);
     try {
       if (path.empty()) throw Exception("Language file \"" + fileName + "\" not found");
-      std::vector<std::string> lines = ReadLanguageFile(path);
+      const TLanguageText text = ReadLanguageFile(path);
       messages_.ResetToBuiltIn();
-      messages_.Replace(lines);
+      messages_.Replace(text.Lines);
+      // A short or damaged file still gives what it can; the user learns which file to mend.
+      if (text.FirstBadLine > 0) Dialogs().MessageDlg(LanguageFileProblemMessage(path, text), mtWarning, MsgButtons({mbOK}));
     } catch (const Exception& e) {
       // The texts stay as they are.
       ReportError(e);
@@ -256,6 +259,16 @@ void TViewerMainForm::UpdatePageLabel() {
   const TdtpComponent& doc = *dtpComponent1_;
   controls_.Get("paginst").SetCaption(messages_.Line(mlPage) + std::to_string(doc.CurrentPageIndex() + 1) +
                                       messages_.Line(mlOf) + std::to_string(doc.PageCount()));
+  TellWhatLoadingLeftOut();
+}
+
+void TViewerMainForm::TellWhatLoadingLeftOut() {
+  std::string text;
+  for (const auto& [page, line] : LoadWarningsByPage(dtpComponent1_->TakeLoadWarnings())) {
+    if (!text.empty()) text += "\n";
+    text += line;
+  }
+  if (!text.empty()) Dialogs().MessageDlg(text, mtWarning, MsgButtons({mbOK}));
 }
 
 // ---- start-up and closing ----

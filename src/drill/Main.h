@@ -165,6 +165,8 @@ class TViewerMainForm {
   bool Close();
   // Writes the settings of this run (view, captions, the features' own).
   void FormDestroy();
+  // The page label shows the page now shown; then whatever loading that page or drawing had to
+  // leave out is told to the user, once.
   void UpdatePageLabel();
   // Loads the language file of number into the message table and applies it to every window.
   // With store, the number becomes the user's language (value "talen") once it applied; a file
@@ -181,6 +183,9 @@ class TViewerMainForm {
   void SetValue(std::string_view name, const std::string& value, std::string_view form = kMainForm);
   // Shows an error in a message box, as the window toolkit shows errors that reach it.
   static void ReportError(const std::exception& error);
+  // One message naming, page by page, every shape that loading left out or emptied since the last
+  // such message; nothing when all was read.
+  void TellWhatLoadingLeftOut();
 
   // ---- document commands ----
   void New1Click();

@@ -38,9 +38,11 @@ const std::string& TMessageTable::Line(int index) const {
 
 void TMessageTable::ResetToBuiltIn() { lines_ = BuiltInLines(); }
 
-void TMessageTable::Replace(const std::vector<std::string>& lines) {
+void TMessageTable::Replace(const std::vector<std::optional<std::string>>& lines) {
   if (lines.size() > lines_.size()) lines_.resize(lines.size());
-  std::copy(lines.begin(), lines.end(), lines_.begin());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i]) lines_[i] = *lines[i];
+  }
 }
 
 }  // namespace kivrano

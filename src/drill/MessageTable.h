@@ -3,6 +3,7 @@
 // The message table of the drill editor: the localisable texts addressed by line number, with the
 // built-in Dutch lines that a language file replaces.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ class TMessageTable {
   void ResetToBuiltIn();
   // The lines of a language file replace the table's first lines; lines the file lacks keep
   // what the table held.
-  void Replace(const std::vector<std::string>& lines);
+  // Line i becomes lines[i]; a line not given keeps its present text.
+  void Replace(const std::vector<std::optional<std::string>>& lines);
 
  private:
   std::vector<std::string> lines_;

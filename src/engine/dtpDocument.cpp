@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 
 #include "base/Exception.h"
 #include "base/FlagScope.h"
@@ -284,7 +285,17 @@ void TdtpDocument::UnhookCurrentPage() {
 
 void TdtpDocument::SetCurrentPageIndex(int index) {
   TdtpPage* target = Pages(index);
-  if (target && !target->Loaded()) LoadPage(index);
+  std::exception_ptr failure;
+  if (target && !target->Loaded() && !target->LoadFailed()) {
+    try {
+      LoadPage(index);
+    } catch (...) {
+      // The view stays on its page; without one to stay on, the unreadable page is shown empty,
+      // and the failure is reported all the same.
+      if (CurrentPage()) throw;
+      failure = std::current_exception();
+    }
+  }
   PageChanged(CurrentPage());
   if (index == currentPageIndex_) return;
   if (TdtpPage* old = CurrentPage()) {
@@ -299,6 +310,7 @@ void TdtpDocument::SetCurrentPageIndex(int index) {
   Invalidate();
   SetFocusedShape(nullptr);
   PageChanged(CurrentPage());
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TdtpDocument::AttachPage(TdtpPage* page) { page->SetDocument(this); }
@@ -322,17 +334,9 @@ int TdtpDocument::AddPage(std::unique_ptr<TdtpPage> page) {
 void TdtpDocument::InsertPage(int index, std::unique_ptr<TdtpPage> page) {
   if (index < 0 || index > PageCount()) throw Exception("Cannot insert a page at that position");
   if (!page) page = std::make_unique<TdtpPage>();
-  const bool direct = archiveDirect_ && archive_;
-  if (direct) {
-    InsertPageStreams(index);
-  } else {
-    // The stream names of the pages from index on are about to shift: read them in first, and
-    // have them written under their new numbers.
-    for (int i = index; i < PageCount(); ++i) {
-      Pages(i)->EnsureLoaded();
-      Pages(i)->SetModified(true);
-    }
-  }
+  // Without ArchiveDirect the stored pages keep their streams until the next save, which files
+  // them under their new numbers.
+  if (archiveDirect_ && archive_) InsertPageStreams(index);
   SetCurrentPageIndex(-1);
   TdtpPage* inserted = page.get();
   pages_.insert(pages_.begin() + index, std::move(page));
@@ -355,12 +359,6 @@ void TdtpDocument::DeletePage(int index) {
   const bool direct = archiveDirect_ && archive_;
   if (direct) RemovePageStreams(index);
   if (deletingCurrent) UnhookCurrentPage();
-  if (!direct) {
-    for (int i = index + 1; i < PageCount(); ++i) {
-      Pages(i)->EnsureLoaded();
-      Pages(i)->SetModified(true);
-    }
-  }
   DestroyPage(static_cast<size_t>(index));
   SetModified(true);
   for (int i = index; i < PageCount(); ++i) PageChanged(Pages(i));
@@ -395,6 +393,7 @@ void TdtpDocument::SetPageHeight(float mm) {
 void TdtpDocument::NewDocument() {
   CheckNotBusy();
   Clear();
+  loadWarnings_.clear();
   LockUndo();
   AddPage(nullptr);
   ResetZoom();
@@ -421,10 +420,41 @@ void TdtpDocument::Clear() {
 
 void TdtpDocument::LoadPage(int index) {
   TdtpPage* page = Pages(index);
-  if (!page) return;
-  page->SetLoaded(true);  // a load is attempted once
-  ReadPageFromArchive(index);
-  if (OnLoadPageContent) OnLoadPageContent(this, index);
+  if (!page || page->Loaded() || page->Loading()) return;
+  // Reading a page is no edit: it records nothing to undo and leaves the modified flags as they
+  // were, so that a page only read is not written again.
+  const bool pageModified = page->Modified();
+  const bool documentModified = modified_;
+  const bool thumbnailDirty = page->ThumbnailDirty();
+  const size_t warningsBefore = loadWarnings_.size();
+  std::exception_ptr failure;
+  page->SetLoading(true);
+  LockUndo();
+  try {
+    TInvalidationHold hold(this);
+    ReadPageFromArchive(index);
+    if (OnLoadPageContent) OnLoadPageContent(this, index);
+  } catch (...) {
+    // What was read of the page goes again: it is neither shown nor saved half read.
+    failure = std::current_exception();
+    loadWarnings_.resize(warningsBefore);
+    page->ClearShapes();
+  }
+  UnlockUndo();
+  page->SetLoading(false);
+  page->SetLoaded(!failure);
+  page->SetLoadFailed(failure != nullptr);
+  page->SetModified(pageModified);
+  page->SetThumbnailDirty(thumbnailDirty);
+  modified_ = documentModified;
+  if (page == CurrentPage()) Invalidate();
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<TdtpLoadWarning> TdtpDocument::TakeLoadWarnings() {
+  std::vector<TdtpLoadWarning> taken = std::move(loadWarnings_);
+  loadWarnings_.clear();
+  return taken;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,7 +591,7 @@ void TdtpDocument::DocumentChanged() {
 }
 
 void TdtpDocument::InvalidateShapeArea(TdtpShape* shape) {
-  if (HasParentWindow() && shape) InvalidateRect(shape->GetInvalidateRect());
+  if (HasParentWindow() && shape && invalidationHold_ == 0) InvalidateRect(shape->GetInvalidateRect());
 }
 
 void TdtpDocument::SetModified(bool value) {

@@ -9,6 +9,7 @@
 #include "base/Types.h"
 #include "engine/VirtualScrollbox.h"
 #include "engine/dtpCommand.h"
+#include "engine/dtpLoadWarnings.h"
 #include "engine/dtpShape.h"
 #include "raster/Bitmap32.h"
 #include "storage/SingleFileStorage.h"
@@ -162,10 +163,28 @@ class TdtpDocument : public TVirtScrollBox {
   void SetPageHeight(float mm);
   void NewDocument();
   void Clear();
-  // Loads the content of a page created for a file being opened: marks it loaded, reads its stream
-  // from the attached archive (nothing without one), then raises OnLoadPageContent.
+  // Loads the content of a page created for a file being opened: reads its stream from the
+  // attached archive (nothing without one), raises OnLoadPageContent and marks it loaded. Reading
+  // is no edit: no undo record, the modified flags stay. When the reading fails the page is emptied
+  // again, marked LoadFailed instead of loaded (so that no save takes what was read of it for its
+  // content) and the failure propagates.
   void LoadPage(int index);
   std::function<void(TdtpDocument*, int)> OnLoadPageContent;
+
+  // ---- what loading left out ----
+  // Shapes dropped or emptied while the drawing was opened, its pages read or a selection pasted,
+  // in the order met, kept until taken (so that the user is told once). A failed opening or page
+  // read keeps none of its own: its failure is reported instead.
+  const std::vector<TdtpLoadWarning>& LoadWarnings() const { return loadWarnings_; }
+  std::vector<TdtpLoadWarning> TakeLoadWarnings();
+  void AddLoadWarning(TdtpLoadWarning warning) { loadWarnings_.push_back(std::move(warning)); }
+
+  // ---- invalidation while loading ----
+  // While held, shapes do not invalidate their screen areas one by one; whoever holds it
+  // invalidates what it changed once, at the end (loading and pasting).
+  void HoldInvalidation() { ++invalidationHold_; }
+  void ReleaseInvalidation() { if (invalidationHold_ > 0) --invalidationHold_; }
+  bool InvalidationHeld() const { return invalidationHold_ > 0; }
 
   // ---- shapes of the current page ----
   int ShapeCount() const;
@@ -445,6 +464,9 @@ class TdtpDocument : public TVirtScrollBox {
   TdtpShape* dragTarget_ = nullptr;
   TdtpShape* editedShape_ = nullptr;
 
+  std::vector<TdtpLoadWarning> loadWarnings_;
+  int invalidationHold_ = 0;
+
   int tickTimer_ = 0;
   int hotZoneTimer_ = 0;
   bool inTick_ = false;
@@ -460,7 +482,7 @@ class TdtpDocument : public TVirtScrollBox {
   void SaveToFile(const std::string& fileName);
   // Writes "Index.xml" and the modified pages into the open archive. Like every change of the open
   // file (SaveIndex, the ArchiveDirect page operations) it puts a complete new version of the file in
-  // its place; only an archive without a file behind it is written in place.
+  // its place.
   void SaveToArchive();
   // Rewrites "Index.xml" in the open archive.
   void SaveIndex();
@@ -478,20 +500,21 @@ class TdtpDocument : public TVirtScrollBox {
   void WriteModifiedParts(TSingleStorage& target);
   // "Index.xml" announcing pageCount pages, written into target.
   void WriteIndex(TSingleStorage& target, int pageCount);
-  // The page is unmodified and its stream sits in the open archive.
+  // The page is unmodified and its stored stream sits in the open archive.
   bool StoredUnchanged(int index) const;
   // Clears the modified flags and, unless UndoPastSave, the history after a complete save.
   void CommitSave();
-  // Puts a new version of the archive file fileName in place: the streams of the open archive for
-  // which carry holds are copied unchanged, change writes the rest; the document then works with
-  // the new file. An archive without a file is changed in place.
-  void ReplaceArchiveFile(const std::string& fileName, const std::function<bool(const std::string&)>& carry,
+  // Puts a new version of the archive file fileName in place: each stream of the open archive goes
+  // into it unchanged under the name carry gives (none: left out), change writes the rest; the
+  // document then works with the new file.
+  void ReplaceArchiveFile(const std::string& fileName, const std::function<std::string(const std::string&)>& carry,
                           const std::function<void(TSingleStorage&)>& change);
   // ArchiveDirect: the stored pages renumbered for a page about to be inserted or deleted at index.
   void InsertPageStreams(int index);
   void RemovePageStreams(int index);
-  static void MovePageStreams(TSingleStorage& archive, int from, int to);
-  static void DeletePageStreams(TSingleStorage& archive, int number);
+  // The stored streams of every page i under number newNumber(i) (0: dropped), with an index of
+  // pageCount pages; the pages' stored numbers follow.
+  void RenumberStoredPages(int pageCount, const std::function<int(int)>& newNumber);
   // Exchanges the drawing (pages, history, archive, settings, flags) with a parked one.
   void SwapContent(TdtpDocumentContent& content);
   // Hooks the current page's bounds to the extent again, after its drawing came back.
@@ -597,6 +620,22 @@ class TdtpDocument : public TVirtScrollBox {
  private:
   friend class TPagePrinter;
   friend class TPageRenderState;
+};
+
+// Holds a document's invalidation for its lifetime (nothing without a document).
+class TInvalidationHold {
+ public:
+  explicit TInvalidationHold(TdtpDocument* document) : document_(document) {
+    if (document_) document_->HoldInvalidation();
+  }
+  ~TInvalidationHold() {
+    if (document_) document_->ReleaseInvalidation();
+  }
+  TInvalidationHold(const TInvalidationHold&) = delete;
+  TInvalidationHold& operator=(const TInvalidationHold&) = delete;
+
+ private:
+  TdtpDocument* document_;
 };
 
 // The document with its properties and events published for the form designer.

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "base/Exception.h"
@@ -15,6 +17,7 @@
 #include "engine/dtpDocument.h"
 #include "engine/dtpDocumentContent.h"
 #include "engine/dtpPage.h"
+#include "engine/dtpXmlValues.h"
 #include "platform/BmpCodec.h"
 #include "storage/ArchiveReplacement.h"
 #include "storage/XmlBitmaps.h"
@@ -110,10 +113,6 @@ int ReadThumbnailSide(const TXmlNode& node, const char* name, int defaultValue) 
   constexpr int kMaxThumbnailSide = 2048;
   const int v = node.GetInteger(name, defaultValue);
   return v > 0 && v <= kMaxThumbnailSide ? v : defaultValue;
-}
-
-void WriteFloat(TXmlNode& node, const char* name, float value, float defaultValue) {
-  node.PutFloat(name, static_cast<double>(value), static_cast<double>(defaultValue));
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -212,21 +211,21 @@ void TdtpDocument::SaveSettingsToXml(TXmlNode* node) {
   node->PutInteger("HotzoneScrolling", hotZoneScrolling_, 0);
   node->PutInteger("StretchFilter", quality_, 0);
   node->PutBool("ReadOnly", readOnly_, false);
-  WriteFloat(*node, "RenderDpm", renderDpm_, kDefaultDpm);
-  WriteFloat(*node, "ScreenDpm", screenDpm_, kDefaultDpm);
+  WriteXmlFloat(*node, "RenderDpm", renderDpm_, kDefaultDpm);
+  WriteXmlFloat(*node, "ScreenDpm", screenDpm_, kDefaultDpm);
   node->PutBool("StoreThumbnails", storeThumbnails_, true);
   node->PutBool("ShowMargins", showMargins_, false);
   node->PutBool("SnapToGrid", snapToGrid_, false);
-  WriteFloat(*node, "StepAngle", stepAngle_, 0);
+  WriteXmlFloat(*node, "StepAngle", stepAngle_, 0);
   node->PutInteger("ViewStyle", viewStyle_, 0);
   node->PutInteger("PageCount", PageCount(), 0);
-  WriteFloat(*node, "DefaultPageWidth", defaultPageWidth_, 210);
-  WriteFloat(*node, "DefaultPageHeight", defaultPageHeight_, 297);
-  WriteFloat(*node, "DefaultMarginLeft", defaultMarginLeft_, 10);
-  WriteFloat(*node, "DefaultMarginTop", defaultMarginTop_, 10);
-  WriteFloat(*node, "DefaultMarginRight", defaultMarginRight_, 10);
-  WriteFloat(*node, "DefaultMarginBottom", defaultMarginBottom_, 10);
-  WriteFloat(*node, "DefaultGridSize", defaultGridSize_, 5);
+  WriteXmlFloat(*node, "DefaultPageWidth", defaultPageWidth_, 210);
+  WriteXmlFloat(*node, "DefaultPageHeight", defaultPageHeight_, 297);
+  WriteXmlFloat(*node, "DefaultMarginLeft", defaultMarginLeft_, 10);
+  WriteXmlFloat(*node, "DefaultMarginTop", defaultMarginTop_, 10);
+  WriteXmlFloat(*node, "DefaultMarginRight", defaultMarginRight_, 10);
+  WriteXmlFloat(*node, "DefaultMarginBottom", defaultMarginBottom_, 10);
+  WriteXmlFloat(*node, "DefaultGridSize", defaultGridSize_, 5);
   node->PutColor("DefaultGridColor", defaultGridColor_, clLightCyan);
   node->PutColor("DefaultPageColor", defaultPageColor_, clWhite);
   WriteBitmap32Node(node, "DefaultBgrImage", defaultBackgroundImage_.get());
@@ -268,7 +267,10 @@ void TdtpDocument::LoadFromFile(const std::string& fileName) {
 
   // The drawing is opened into an emptied document while the open one waits aside; it comes back
   // unchanged when anything of the opening fails, and is discarded once the new one is complete.
+  // What the old drawing's loading left out no longer matters once the new one is open.
   TdtpDocumentContent parked;
+  std::vector<TdtpLoadWarning> parkedWarnings = std::move(loadWarnings_);
+  loadWarnings_.clear();
   UnhookCurrentPage();
   SwapContent(parked);
   try {
@@ -279,6 +281,7 @@ void TdtpDocument::LoadFromFile(const std::string& fileName) {
       Progress(ptLoad, n, count, static_cast<float>(n - 1) / static_cast<float>(count));
       auto page = std::make_unique<TdtpPage>();
       page->SetLoaded(false);
+      page->SetStoredNumber(n);
       if (const std::optional<TBmpImage> thumbnail = ReadThumbnail(*archive_, n)) page->SetThumbnail(&*thumbnail);
       AddPage(std::move(page));
     }
@@ -289,6 +292,7 @@ void TdtpDocument::LoadFromFile(const std::string& fileName) {
     Clear();
     SwapContent(parked);
     RehookCurrentPage();
+    loadWarnings_ = std::move(parkedWarnings);
     throw;
   }
   SwapContent(parked);
@@ -298,20 +302,16 @@ void TdtpDocument::LoadFromFile(const std::string& fileName) {
 
 void TdtpDocument::ReadPageFromArchive(int index) {
   TdtpPage* page = Pages(index);
-  if (!archive_ || !page) return;
+  if (!archive_ || !page || page->StoredNumber() <= 0) return;
   const bool showCursor = !IsBusy();
   if (showCursor) ShowCursor(crAppStart);
-  // Reading a page is no edit: the shapes it adds must not become undoable insertions.
-  LockUndo();
   try {
     TXmlDocument xml;
-    if (ReadXmlStream(*archive_, PageStreamName(index + 1), xml)) page->LoadFromXml(xml.Root());
+    if (ReadXmlStream(*archive_, PageStreamName(page->StoredNumber()), xml)) page->LoadFromXml(xml.Root());
   } catch (...) {
-    UnlockUndo();
     if (showCursor) ShowCursor(Cursor());
     throw;
   }
-  UnlockUndo();
   if (showCursor) ShowCursor(Cursor());
 }
 
@@ -322,11 +322,54 @@ void TdtpDocument::ReadPageFromArchive(int index) {
 // operations) builds a new version of the archive beside it, in which the streams that stay as they
 // are are copied unchanged and only the changed ones are written, and renames that over the file
 // once it is complete on the disk. The document then works with the new file.
+//
+// A page keeps the number of the stream that holds it as stored (StoredNumber) until it is saved
+// again: pages before it may come and go, and an unchanged page is then copied from its old stream
+// under its new number instead of being read and written again (so a page is never rewritten from
+// what could be read of it unless it was changed).
+
+namespace {
+
+bool IsNumberedName(const std::string& name, std::string_view prefix, std::string_view suffix) {
+  if (name.size() < prefix.size() + 4 + suffix.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
+// The page and thumbnail streams travel only with their pages.
+bool IsPageStream(const std::string& name) {
+  return IsNumberedName(name, "Page", ".xml") || IsNumberedName(name, "Thumb", ".bmp");
+}
+
+// How the streams of the open archive go into a new version of it: the page streams listed under
+// their new names, the other streams (but the index) as they are when keepOthers.
+struct TStreamCarry {
+  std::map<std::string, std::string> Pages;
+  bool KeepOthers = true;
+
+  std::string NameFor(const std::string& name) const {
+    if (name == kIndexStream) return {};
+    const auto it = Pages.find(name);
+    if (it != Pages.end()) return it->second;
+    return KeepOthers && !IsPageStream(name) ? name : std::string();
+  }
+};
+
+}  // namespace
 
 void TdtpDocument::SaveIndex() {
   if (!archive_) return;
+  TStreamCarry carry;
+  for (int k = 0; k < archive_->StreamCount(); ++k) {
+    const std::string& name = archive_->Streams(k)->Name();
+    if (IsPageStream(name)) carry.Pages[name] = name;
+  }
   ReplaceArchiveFile(
-      archive_->FileName(), [](const std::string& name) { return name != kIndexStream; },
+      archive_->FileName(), [&](const std::string& name) { return carry.NameFor(name); },
       [this](TSingleStorage& target) { WriteIndex(target, PageCount()); });
 }
 
@@ -344,7 +387,8 @@ void TdtpDocument::WriteIndex(TSingleStorage& target, int pageCount) {
 
 bool TdtpDocument::StoredUnchanged(int index) const {
   const TdtpPage* page = Pages(index);
-  return archive_ && page && !page->Modified() && archive_->StreamExists(PageStreamName(index + 1));
+  return archive_ && page && !page->Modified() && page->StoredNumber() > 0 &&
+         archive_->StreamExists(PageStreamName(page->StoredNumber()));
 }
 
 void TdtpDocument::SaveToArchive() {
@@ -359,20 +403,22 @@ void TdtpDocument::SaveToFile(const std::string& fileName) {
 }
 
 void TdtpDocument::SaveArchiveAs(const std::string& fileName, bool sameFile) {
-  // What stays as it is: under the same name every stream but those the save rewrites (as an
-  // in-place save keeps them); under a new name the streams of the stored pages that did not
-  // change, so that pages never read need not be read to be saved.
-  std::set<std::string> rewritten = {kIndexStream};
-  std::set<std::string> kept;
+  // What stays as it is: the stored streams of the pages that did not change (so that pages never
+  // read need not be read to be saved), under their pages' numbers; under the same name also the
+  // streams the document does not know, and the thumbnails it does not write.
+  TStreamCarry carry;
+  carry.KeepOthers = sameFile;
   for (int i = 0; i < PageCount(); ++i) {
-    std::set<std::string>& names = StoredUnchanged(i) ? kept : rewritten;
-    names.insert(PageStreamName(i + 1));
-    if (storeThumbnails_) names.insert(ThumbStreamName(i + 1));
+    const int stored = Pages(i)->StoredNumber();
+    if (stored <= 0) continue;
+    const bool unchanged = StoredUnchanged(i);
+    if (unchanged) carry.Pages[PageStreamName(stored)] = PageStreamName(i + 1);
+    if (storeThumbnails_ ? unchanged : sameFile) carry.Pages[ThumbStreamName(stored)] = ThumbStreamName(i + 1);
   }
   ReplaceArchiveFile(
-      fileName,
-      [&](const std::string& name) { return sameFile ? rewritten.count(name) == 0 : kept.count(name) != 0; },
+      fileName, [&](const std::string& name) { return carry.NameFor(name); },
       [this](TSingleStorage& target) { WriteModifiedParts(target); });
+  for (int i = 0; i < PageCount(); ++i) Pages(i)->SetStoredNumber(i + 1);
   CommitSave();
 }
 
@@ -411,7 +457,6 @@ void TdtpDocument::WriteModifiedParts(TSingleStorage& target) {
     }
   }
   Progress(ptSave, count, count, 1);
-  for (int n = count + 1; target.StreamExists(PageStreamName(n)); ++n) DeletePageStreams(target, n);
   if (target.WastedSpace() > target.FileSize() / 4) target.Pack();
 }
 
@@ -421,31 +466,19 @@ void TdtpDocument::CommitSave() {
 }
 
 void TdtpDocument::ReplaceArchiveFile(const std::string& fileName,
-                                      const std::function<bool(const std::string&)>& carry,
+                                      const std::function<std::string(const std::string&)>& carry,
                                       const std::function<void(TSingleStorage&)>& change) {
-  if (fileName.empty() && archive_) {
-    // An archive on a stream of the caller's has no file to protect: it is changed in place.
-    try {
-      change(*archive_);
-    } catch (...) {
-      try {
-        archive_->Flush();
-      } catch (const Exception&) {
-        // The first failure is the one to report.
-      }
-      throw;
-    }
-    archive_->Flush();
-    return;
-  }
   TArchiveReplacement next(fileName);
-  if (archive_) {
-    for (int k = 0; k < archive_->StreamCount(); ++k) {
-      const std::string name = archive_->Streams(k)->Name();
-      if (carry(name)) next.CopyStream(*archive_, name, name);
+  next.Fill([&](TSingleStorage& target) {
+    if (archive_) {
+      for (int k = 0; k < archive_->StreamCount(); ++k) {
+        const std::string name = archive_->Streams(k)->Name();
+        const std::string newName = carry(name);
+        if (!newName.empty()) next.CopyStream(*archive_, name, newName);
+      }
     }
-  }
-  change(next.Archive());
+    change(target);
+  });
   next.Commit();
   // The file holds the new version now. Should it not open again, the archive of the previous
   // version still serves the pages not yet read.
@@ -456,37 +489,30 @@ void TdtpDocument::ReplaceArchiveFile(const std::string& fileName,
 // Direct page operations: the streams of an open archive renumbered at once, with the index, before
 // the page list changes, so that a failure leaves both the file and the document as they were.
 
-void TdtpDocument::InsertPageStreams(int index) {
-  const int count = PageCount();
+void TdtpDocument::RenumberStoredPages(int pageCount, const std::function<int(int)>& newNumber) {
+  TStreamCarry carry;
+  for (int i = 0; i < PageCount(); ++i) {
+    const int stored = Pages(i)->StoredNumber();
+    const int number = newNumber(i);
+    if (stored <= 0 || number <= 0) continue;
+    carry.Pages[PageStreamName(stored)] = PageStreamName(number);
+    carry.Pages[ThumbStreamName(stored)] = ThumbStreamName(number);
+  }
   ReplaceArchiveFile(
-      archive_->FileName(), [](const std::string& name) { return name != kIndexStream; },
-      [&](TSingleStorage& target) {
-        for (int number = count; number > index; --number) MovePageStreams(target, number, number + 1);
-        WriteIndex(target, count + 1);
-      });
+      archive_->FileName(), [&](const std::string& name) { return carry.NameFor(name); },
+      [&](TSingleStorage& target) { WriteIndex(target, pageCount); });
+  for (int i = 0; i < PageCount(); ++i) {
+    TdtpPage* page = Pages(i);
+    if (page->StoredNumber() > 0) page->SetStoredNumber(std::max(newNumber(i), 0));
+  }
+}
+
+void TdtpDocument::InsertPageStreams(int index) {
+  RenumberStoredPages(PageCount() + 1, [index](int i) { return i < index ? i + 1 : i + 2; });
 }
 
 void TdtpDocument::RemovePageStreams(int index) {
-  const int count = PageCount();
-  ReplaceArchiveFile(
-      archive_->FileName(), [](const std::string& name) { return name != kIndexStream; },
-      [&](TSingleStorage& target) {
-        DeletePageStreams(target, index + 1);
-        for (int number = index + 2; number <= count; ++number) MovePageStreams(target, number, number - 1);
-        WriteIndex(target, count - 1);
-      });
-}
-
-void TdtpDocument::DeletePageStreams(TSingleStorage& archive, int number) {
-  archive.DeleteStream(PageStreamName(number));
-  archive.DeleteStream(ThumbStreamName(number));
-}
-
-void TdtpDocument::MovePageStreams(TSingleStorage& archive, int from, int to) {
-  for (auto name : {PageStreamName, ThumbStreamName}) {
-    archive.DeleteStream(name(to));
-    archive.RenameStream(name(from), name(to));
-  }
+  RenumberStoredPages(PageCount() - 1, [index](int i) { return i < index ? i + 1 : i == index ? 0 : i; });
 }
 
 }  // namespace kivrano

@@ -82,8 +82,10 @@ class TPagePrinter {
     if (!(dpm * width <= kMaxRenderSide && dpm * height <= kMaxRenderSide)) {
       throw Exception("Print resolution too high for the page size");
     }
-    const int dw = RoundToInt(f * width);
-    const int dh = RoundToInt(f * height);
+    // A side the page fits within a pixel is filled: rounding must not leave its last row or
+    // column unprinted.
+    const int dw = static_cast<float>(fitted.Width()) - f * width < 1 ? fitted.Width() : RoundToInt(f * width);
+    const int dh = static_cast<float>(fitted.Height()) - f * height < 1 ? fitted.Height() : RoundToInt(f * height);
     frame_ = fitted;
     placed_.Left = fitted.Left + (fitted.Width() - dw) / 2;
     placed_.Top = fitted.Top + (fitted.Height() - dh) / 2;

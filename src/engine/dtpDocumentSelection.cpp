@@ -290,16 +290,9 @@ int TdtpDocument::PasteXml(const std::string& text) {
     TXmlNode* element = root->Children(i);
     if (element->Kind() != xnElement && element->Kind() != xnEmptyElement) continue;
     if (strcasecmp(element->Name().c_str(), "Shape") != 0) continue;
-    std::unique_ptr<TdtpShape> created = FindShapeClass(element->GetString("ClassName", "")).Create();
-    TdtpShape* shape = created.get();
-    AddShape(std::move(created));
-    try {
-      shape->LoadFromXml(element);
-    } catch (const Exception&) {
-      // A damaged entry costs only its own shape, which must not stay half loaded on the page.
-      DeleteShape(page->IndexOfShape(shape));
-      continue;
-    }
+    // A damaged entry costs only its own shape, which is reported and not left half loaded.
+    TdtpShape* shape = page->LoadChildFromXml(element);
+    if (!shape) continue;
     shape->SetSelected(true);
     ++count;
   }

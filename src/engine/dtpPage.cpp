@@ -90,7 +90,7 @@ int TdtpPage::PageIndex() const { return Document() ? Document()->IndexOfPage(th
 void TdtpPage::SetPageOffset(float left, float top) { StoreBounds(left, top, DocWidth(), DocHeight()); }
 
 void TdtpPage::EnsureLoaded() const {
-  if (loaded_ || !Document()) return;
+  if (loaded_ || loading_ || loadFailed_ || !Document()) return;
   const int index = PageIndex();
   if (index >= 0) Document()->LoadPage(index);
 }

@@ -46,6 +46,18 @@ class TdtpPage : public TdtpShape {
   // ---- lazy loading and thumbnails ----
   bool Loaded() const { return loaded_; }
   void SetLoaded(bool v) { loaded_ = v; }
+  // Set while the document reads the page's content.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool v) { loading_ = v; }
+  // The page's content could not be read: the page stays unread (and empty), and only an explicit
+  // LoadPage tries again.
+  bool LoadFailed() const { return loadFailed_; }
+  void SetLoadFailed(bool v) { loadFailed_ = v; }
+  // The number n of the stream "Page%.4d.xml" in the document's archive that holds the page as
+  // last stored (0: none), which the page keeps when pages before it come and go until it is
+  // saved again under its new number.
+  int StoredNumber() const { return storedNumber_; }
+  void SetStoredNumber(int n) { storedNumber_ = n; }
   bool ThumbnailDirty() const { return thumbnailDirty_; }
   void SetThumbnailDirty(bool v) { thumbnailDirty_ = v; }
   // Replaces the stored thumbnail by a copy of the picture (none removes it) and marks it up to
@@ -63,7 +75,7 @@ class TdtpPage : public TdtpShape {
   // ---- page operations ----
   // Stores DocLeft and DocTop directly: no undo record, no notification, no repaint.
   virtual void SetPageOffset(float left, float top);
-  // Asks the document to load the page when it has not been read yet.
+  // Asks the document to load the page when it has not been read yet (nor failed to be read).
   virtual void EnsureLoaded() const;
 
   // ---- printing (dtpDocumentPrint.cpp) ----
@@ -117,6 +129,9 @@ class TdtpPage : public TdtpShape {
   std::unique_ptr<TBitmap32> backgroundImage_;
   bool backgroundTiled_ = false;
   bool loaded_ = true;
+  bool loading_ = false;
+  bool loadFailed_ = false;
+  int storedNumber_ = 0;
   bool thumbnailDirty_ = true;
   std::unique_ptr<TBmpImage> thumbnail_;
 };

@@ -9,6 +9,7 @@
 #include "engine/dtpCommand.h"
 #include "engine/dtpDocument.h"
 #include "engine/dtpPage.h"
+#include "engine/dtpXmlValues.h"
 #include "raster/Bitmap32.h"
 #include "storage/XmlBitmaps.h"
 #include "storage/XmlDocuments.h"
@@ -27,17 +28,6 @@ constexpr AnchorName kAnchorNames[] = {
     {TopLock, "TopLock"},       {RightLock, "RightLock"}, {BottomLock, "BottomLock"},
 };
 
-// Stored floats become single precision; what is no finite single reads as the default.
-float ReadFloat(const TXmlNode& node, const char* name, float defaultValue) {
-  const double v = node.GetFloat(name, defaultValue);
-  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return defaultValue;
-  return static_cast<float>(v);
-}
-
-void WriteFloat(TXmlNode& node, const char* name, float value, float defaultValue) {
-  node.PutFloat(name, static_cast<double>(value), static_cast<double>(defaultValue));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -51,20 +41,20 @@ void TdtpShape::SaveToXml(TXmlNode* node) {
   node->PutBool("AllowSelect", allowSelect_, false);
   TXmlNode* anchors = node->NewChild("Anchors");
   for (const AnchorName& a : kAnchorNames) anchors->PutBool(a.Name, HasAnchor(anchors_, a.Flag), false);
-  WriteFloat(*node, "AspectRatio", aspectRatio_, 0);
-  WriteFloat(*node, "CurbLeft", curbLeft_, 0);
-  WriteFloat(*node, "CurbTop", curbTop_, 0);
-  WriteFloat(*node, "CurbRight", curbRight_, 0);
-  WriteFloat(*node, "CurbBottom", curbBottom_, 0);
-  WriteFloat(*node, "ConstraintMinHeight", constraints_->MinHeight(), 0);
-  WriteFloat(*node, "ConstraintMinWidth", constraints_->MinWidth(), 0);
-  WriteFloat(*node, "ConstraintMaxHeight", constraints_->MaxHeight(), 0);
-  WriteFloat(*node, "ConstraintMaxWidth", constraints_->MaxWidth(), 0);
-  WriteFloat(*node, "DocAngle", docAngle_, 0);
-  WriteFloat(*node, "DocLeft", docLeft_, 0);
-  WriteFloat(*node, "DocTop", docTop_, 0);
-  WriteFloat(*node, "DocHeight", docHeight_, 0);
-  WriteFloat(*node, "DocWidth", docWidth_, 0);
+  WriteXmlFloat(*node, "AspectRatio", aspectRatio_, 0);
+  WriteXmlFloat(*node, "CurbLeft", curbLeft_, 0);
+  WriteXmlFloat(*node, "CurbTop", curbTop_, 0);
+  WriteXmlFloat(*node, "CurbRight", curbRight_, 0);
+  WriteXmlFloat(*node, "CurbBottom", curbBottom_, 0);
+  WriteXmlFloat(*node, "ConstraintMinHeight", constraints_->MinHeight(), 0);
+  WriteXmlFloat(*node, "ConstraintMinWidth", constraints_->MinWidth(), 0);
+  WriteXmlFloat(*node, "ConstraintMaxHeight", constraints_->MaxHeight(), 0);
+  WriteXmlFloat(*node, "ConstraintMaxWidth", constraints_->MaxWidth(), 0);
+  WriteXmlFloat(*node, "DocAngle", docAngle_, 0);
+  WriteXmlFloat(*node, "DocLeft", docLeft_, 0);
+  WriteXmlFloat(*node, "DocTop", docTop_, 0);
+  WriteXmlFloat(*node, "DocHeight", docHeight_, 0);
+  WriteXmlFloat(*node, "DocWidth", docWidth_, 0);
   node->PutBool("Flipped", flipped_, false);
   node->PutBool("Mirrored", mirrored_, false);
   node->PutString("Name", name_, "");
@@ -92,16 +82,16 @@ void TdtpShape::LoadFromXml(TXmlNode* node) {
       if (anchors->GetBool(a.Name, false)) anchors_ |= AnchorBit(a.Flag);
     }
   }
-  aspectRatio_ = ReadFloat(*node, "AspectRatio", 0);
-  StoreCurbs(ReadFloat(*node, "CurbLeft", 0), ReadFloat(*node, "CurbTop", 0), ReadFloat(*node, "CurbRight", 0),
-             ReadFloat(*node, "CurbBottom", 0));
-  constraints_->SetMinHeight(ReadFloat(*node, "ConstraintMinHeight", 0));
-  constraints_->SetMinWidth(ReadFloat(*node, "ConstraintMinWidth", 0));
-  constraints_->SetMaxHeight(ReadFloat(*node, "ConstraintMaxHeight", 0));
-  constraints_->SetMaxWidth(ReadFloat(*node, "ConstraintMaxWidth", 0));
-  StoreAngle(ReadFloat(*node, "DocAngle", 0));
-  StoreBounds(ReadFloat(*node, "DocLeft", 0), ReadFloat(*node, "DocTop", 0), ReadFloat(*node, "DocWidth", 0),
-              ReadFloat(*node, "DocHeight", 0));
+  aspectRatio_ = ReadXmlFloat(*node, "AspectRatio", 0);
+  StoreCurbs(ReadXmlFloat(*node, "CurbLeft", 0), ReadXmlFloat(*node, "CurbTop", 0), ReadXmlFloat(*node, "CurbRight", 0),
+             ReadXmlFloat(*node, "CurbBottom", 0));
+  constraints_->SetMinHeight(ReadXmlFloat(*node, "ConstraintMinHeight", 0));
+  constraints_->SetMinWidth(ReadXmlFloat(*node, "ConstraintMinWidth", 0));
+  constraints_->SetMaxHeight(ReadXmlFloat(*node, "ConstraintMaxHeight", 0));
+  constraints_->SetMaxWidth(ReadXmlFloat(*node, "ConstraintMaxWidth", 0));
+  StoreAngle(ReadXmlFloat(*node, "DocAngle", 0));
+  StoreBounds(ReadXmlFloat(*node, "DocLeft", 0), ReadXmlFloat(*node, "DocTop", 0), ReadXmlFloat(*node, "DocWidth", 0),
+              ReadXmlFloat(*node, "DocHeight", 0));
   flipped_ = node->GetBool("Flipped", false);
   mirrored_ = node->GetBool("Mirrored", false);
   name_ = node->GetString("Name", "");
@@ -115,18 +105,48 @@ void TdtpShape::LoadFromXml(TXmlNode* node) {
     TXmlNode* element = node->Children(i);
     if (element->Kind() != xnElement && element->Kind() != xnEmptyElement) continue;
     if (strcasecmp(element->Name().c_str(), "Shape") != 0) continue;
-    std::unique_ptr<TdtpShape> child = FindShapeClass(element->GetString("ClassName", "")).Create();
-    TdtpShape* added = child.get();
-    AddShape(std::move(child));
-    try {
-      added->LoadFromXml(element);
-    } catch (const EResourceError&) {
-      // A picture that cannot be read costs only its own shape.
-      DeleteShape(GetShapeCount() - 1);
-    }
+    LoadChildFromXml(element);
   }
   if (document_ && document_->OnShapeLoadAdditionalInfo) document_->OnShapeLoadAdditionalInfo(document_, this, node);
   Refresh();
+}
+
+TdtpShape* TdtpShape::LoadChildFromXml(TXmlNode* element) {
+  const std::string className = element->GetString("ClassName", "");
+  const TdtpShapeClass& shapeClass = FindShapeClass(className);
+  std::unique_ptr<TdtpShape> created = shapeClass.Create();
+  TdtpShape* child = created.get();
+  // The shapes of the subtree do not repaint one by one while they load: the outermost load
+  // invalidates the whole new subtree once.
+  const bool outermost = document_ && !document_->InvalidationHeld();
+  {
+    TInvalidationHold hold(document_);
+    AddShape(std::move(created));
+    try {
+      child->LoadFromXml(element);
+    } catch (const Exception& e) {
+      // Whatever fails inside one shape (a picture that cannot be read, a damaged payload, a bad
+      // value) costs that shape only; it must not stay half loaded.
+      DeleteShape(IndexOfShape(child));
+      ReportLoss(TdtpLoadWarning{-1, element->GetString("Name", ""), className, llShapeLeftOut, e.what()});
+      return nullptr;
+    }
+  }
+  if (!className.empty() && shapeClass.Name != className) {
+    ReportLoss(TdtpLoadWarning{-1, child->Name(), className, llUnknownClass, ""});
+  }
+  if (outermost && document_->HasParentWindow()) document_->InvalidateRect(child->GetSubtreeInvalidateRect());
+  return child;
+}
+
+void TdtpShape::ReportLoadLoss(TdtpLoadLoss loss, const std::string& reason) {
+  ReportLoss(TdtpLoadWarning{-1, name_, ClassName(), loss, reason});
+}
+
+void TdtpShape::ReportLoss(TdtpLoadWarning warning) {
+  if (!document_) return;
+  if (TdtpPage* page = Page()) warning.PageIndex = page->PageIndex();
+  document_->AddLoadWarning(std::move(warning));
 }
 
 void TdtpShape::SaveToStream(TStream& stream) {
@@ -183,15 +203,15 @@ void TdtpPage::SaveToXml(TXmlNode* node) {
   EnsureLoaded();
   node->PutBool("IsDefaultPage", isDefaultPage_, true);
   if (!isDefaultPage_) {
-    WriteFloat(*node, "MarginLeft", marginLeft_, 0);
-    WriteFloat(*node, "MarginTop", marginTop_, 0);
-    WriteFloat(*node, "MarginRight", marginRight_, 0);
-    WriteFloat(*node, "MarginBottom", marginBottom_, 0);
-    WriteFloat(*node, "GridSize", gridSize_, 0);
+    WriteXmlFloat(*node, "MarginLeft", marginLeft_, 0);
+    WriteXmlFloat(*node, "MarginTop", marginTop_, 0);
+    WriteXmlFloat(*node, "MarginRight", marginRight_, 0);
+    WriteXmlFloat(*node, "MarginBottom", marginBottom_, 0);
+    WriteXmlFloat(*node, "GridSize", gridSize_, 0);
     node->PutColor("GridColor", gridColor_, 0);
     node->PutColor("PageColor", pageColor_, clWhite);
-    WriteFloat(*node, "PageWidth", DocWidth(), 0);
-    WriteFloat(*node, "PageHeight", DocHeight(), 0);
+    WriteXmlFloat(*node, "PageWidth", DocWidth(), 0);
+    WriteXmlFloat(*node, "PageHeight", DocHeight(), 0);
     WriteBitmap32Node(node, "BackgroundImage", backgroundImage_.get());
     node->PutBool("BackgroundTiled", backgroundTiled_, false);
   }
@@ -202,16 +222,22 @@ void TdtpPage::LoadFromXml(TXmlNode* node) {
   if (!node) return;
   isDefaultPage_ = node->GetBool("IsDefaultPage", true);
   if (!isDefaultPage_) {
-    marginLeft_ = ReadFloat(*node, "MarginLeft", 0);
-    marginTop_ = ReadFloat(*node, "MarginTop", 0);
-    marginRight_ = ReadFloat(*node, "MarginRight", 0);
-    marginBottom_ = ReadFloat(*node, "MarginBottom", 0);
-    gridSize_ = ReadFloat(*node, "GridSize", 0);
+    marginLeft_ = ReadXmlFloat(*node, "MarginLeft", 0);
+    marginTop_ = ReadXmlFloat(*node, "MarginTop", 0);
+    marginRight_ = ReadXmlFloat(*node, "MarginRight", 0);
+    marginBottom_ = ReadXmlFloat(*node, "MarginBottom", 0);
+    gridSize_ = ReadXmlFloat(*node, "GridSize", 0);
     gridColor_ = node->GetColor("GridColor", 0);
     pageColor_ = node->GetColor("PageColor", clWhite);
-    SetDocWidth(ReadFloat(*node, "PageWidth", 0));
-    SetDocHeight(ReadFloat(*node, "PageHeight", 0));
-    ReadBitmap32Node(node, "BackgroundImage", backgroundImage_);
+    SetDocWidth(ReadXmlFloat(*node, "PageWidth", 0));
+    SetDocHeight(ReadXmlFloat(*node, "PageHeight", 0));
+    try {
+      ReadBitmap32Node(node, "BackgroundImage", backgroundImage_);
+    } catch (const Exception& e) {
+      // A damaged picture costs the page its background only.
+      backgroundImage_.reset();
+      ReportLoadLoss(llBackgroundLeftOut, e.what());
+    }
     backgroundTiled_ = node->GetBool("BackgroundTiled", false);
   }
   TdtpShape::LoadFromXml(node);

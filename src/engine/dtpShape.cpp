@@ -187,8 +187,7 @@ int TdtpShape::AddShape(std::unique_ptr<TdtpShape> child) {
   RecordUndoInteger(ckChildInserted, "", static_cast<int>(children_.size()));
   TdtpShape* added = child.get();
   children_.push_back(std::move(child));
-  added->SetDocument(document_);
-  added->SetParentShape(this);
+  AttachChild(added);
   Invalidate();
   Changed();
   return static_cast<int>(children_.size()) - 1;
@@ -202,10 +201,24 @@ void TdtpShape::InsertShape(int index, std::unique_ptr<TdtpShape> child) {
   RecordUndoInteger(ckChildInserted, "", index);
   TdtpShape* inserted = child.get();
   children_.insert(children_.begin() + index, std::move(child));
-  inserted->SetParentShape(this);
-  inserted->SetDocument(document_);
+  AttachChild(inserted);
   Invalidate();
   Changed();
+}
+
+void TdtpShape::AttachChild(TdtpShape* child) {
+  if (child->GetShapeCount() == 0 || !document_ || document_->InvalidationHeld()) {
+    child->SetDocument(document_);
+    child->SetParentShape(this);
+    return;
+  }
+  // A whole subtree (a restored group, say) repaints its area once, not shape by shape.
+  {
+    TInvalidationHold hold(document_);
+    child->SetDocument(document_);
+    child->SetParentShape(this);
+  }
+  if (document_->HasParentWindow()) document_->InvalidateRect(child->GetSubtreeInvalidateRect());
 }
 
 void TdtpShape::DetachChild(TdtpShape* child) {
@@ -878,20 +891,47 @@ TPoint TdtpShape::HandleScreenPoint(int index) const {
   return TPoint{RoundToInt(p.X), RoundToInt(p.Y)};
 }
 
+namespace {
+
+// The six-pixel square of a handle at a screen point.
+TRect HandleRectAt(TFloatPoint p) {
+  return TRect{RoundToInt(p.X - 3), RoundToInt(p.Y - 3), RoundToInt(p.X + 3) + 1, RoundToInt(p.Y + 4)};
+}
+
+}  // namespace
+
+// Local mm to page mm as one affine map, p = (A x + B y + X, C x + D y + Y), in double precision so
+// that a long chain of frames adds no error worth a pixel.
+struct TdtpPageFrame {
+  double A = 1, B = 0, C = 0, D = 1, X = 0, Y = 0;
+
+  TFloatPoint Map(TFloatPoint p) const {
+    return TFloatPoint{static_cast<float>(A * p.X + B * p.Y + X), static_cast<float>(C * p.X + D * p.Y + Y)};
+  }
+  // The frame of a child in this frame whose LocalToParent is (x cos + y sin + left, -x sin + y cos + top).
+  TdtpPageFrame Child(double cos, double sin, double left, double top) const {
+    return TdtpPageFrame{A * cos - B * sin, A * sin + B * cos, C * cos - D * sin, C * sin + D * cos,
+                         A * left + B * top + X, C * left + D * top + Y};
+  }
+};
+
 TRect TdtpShape::GetHandleRect(int index) const {
   const TdtpShapeHandle* h = Handle(index);
   if (!h) return TRect{};
-  const TFloatPoint p = LocalToScreen(TFloatPoint{h->X, h->Y});
-  return TRect{RoundToInt(p.X - 3), RoundToInt(p.Y - 3), RoundToInt(p.X + 3) + 1, RoundToInt(p.Y + 4)};
+  return HandleRectAt(LocalToScreen(TFloatPoint{h->X, h->Y}));
 }
 
 TRect TdtpShape::GetScreenBounds() const {
   if (!document_) return TRect{};
+  return ScreenBoundsThrough([this](TFloatPoint p) { return LocalToScreen(p); });
+}
+
+TRect TdtpShape::ScreenBoundsThrough(const TScreenMap& toScreen) const {
   const auto corners = CurbCorners();
-  TFloatPoint first = LocalToScreen(corners[0]);
+  TFloatPoint first = toScreen(corners[0]);
   float minX = first.X, maxX = first.X, minY = first.Y, maxY = first.Y;
   for (const TFloatPoint& c : corners) {
-    const TFloatPoint p = LocalToScreen(c);
+    const TFloatPoint p = toScreen(c);
     minX = std::min(minX, p.X);
     maxX = std::max(maxX, p.X);
     minY = std::min(minY, p.Y);
@@ -917,12 +957,37 @@ TScreenQuad TdtpShape::CreateScreenRegion() const {
 }
 
 TRect TdtpShape::GetInvalidateRect() {
+  if (!document_) return TRect{};
+  return InvalidateRectThrough([this](TFloatPoint p) { return LocalToScreen(p); });
+}
+
+TRect TdtpShape::InvalidateRectThrough(const TScreenMap& toScreen) {
   UpdateHandles();
-  TRect r = GetScreenBounds();
+  TRect r = ScreenBoundsThrough(toScreen);
   if (IsSelectable()) {
-    for (int i = 0; i < HandleCount(); ++i) r = UnionRect(r, GetHandleRect(i));
+    for (const TdtpShapeHandle& h : handles_) r = UnionRect(r, HandleRectAt(toScreen(TFloatPoint{h.X, h.Y})));
   }
   return r;
+}
+
+TRect TdtpShape::GetSubtreeInvalidateRect() {
+  if (!document_) return TRect{};
+  std::vector<const TdtpShape*> chain;
+  for (const TdtpShape* s = this; s; s = s->parent_) chain.push_back(s);
+  TdtpPageFrame frame;
+  for (auto it = chain.rbegin(); it + 1 != chain.rend(); ++it) {
+    frame = frame.Child((*it)->cos_, (*it)->sin_, (*it)->docLeft_, (*it)->docTop_);
+  }
+  TRect united{};
+  UniteSubtreeRects(frame, united);
+  return TRect{united.Left - 1, united.Top - 1, united.Right + 1, united.Bottom + 1};
+}
+
+void TdtpShape::UniteSubtreeRects(const TdtpPageFrame& parentFrame, TRect& united) {
+  const TdtpPageFrame frame = parentFrame.Child(cos_, sin_, docLeft_, docTop_);
+  united = UnionRect(united, InvalidateRectThrough(
+                                 [this, &frame](TFloatPoint p) { return document_->PageToScreen(frame.Map(p)); }));
+  for (const auto& child : children_) child->UniteSubtreeRects(frame, united);
 }
 
 uint8_t TdtpShape::HitTestHandle(TPoint p) {

@@ -9,6 +9,7 @@
 #include "base/Stream.h"
 #include "base/Types.h"
 #include "engine/dtpGeometry.h"
+#include "engine/dtpLoadWarnings.h"
 #include "platform/Font.h"
 #include "platform/ViewHost.h"
 #include "raster/Bitmap32.h"
@@ -23,6 +24,7 @@ class TdtpCommand;
 class TdtpDocument;
 class TdtpPage;
 class TXmlNode;
+struct TdtpPageFrame;
 
 // How a shape follows a resizing parent, in bit order. `default` is a C++ keyword, so the first
 // flag is spelt DefaultAnchor; its XML name stays "default".
@@ -255,6 +257,9 @@ class TdtpShape : public IResourceOwner {
   // Deepest enabled shape hit at p: shape is set to it (none on a miss).
   virtual bool HitTestChild(TPoint p, TdtpShape*& shape);
   virtual TRect GetInvalidateRect();
+  // GetInvalidateRect of the shape and of all its descendants united, with the page coordinates
+  // carried down the tree in one pass (a margin of a pixel covers their rounding).
+  TRect GetSubtreeInvalidateRect();
   virtual bool HitTestPixel(TPoint p);
   virtual bool NeedsCache() const;
   virtual std::string GetDisplayName() const { return name_; }
@@ -298,6 +303,13 @@ class TdtpShape : public IResourceOwner {
   // elements. LoadFromXml stores values directly (no undo, no notification); none does nothing.
   virtual void SaveToXml(TXmlNode* node);
   virtual void LoadFromXml(TXmlNode* node);
+  // Creates the shape of a "Shape" element as the last child and loads it from the element. A
+  // child whose loading fails is removed again and reported to the document as left out, so that
+  // a damaged shape costs only itself; the result is the child, or none when it was left out. The
+  // area of the new child is invalidated once, when the outermost such load is done.
+  TdtpShape* LoadChildFromXml(TXmlNode* element);
+  // Tells the document what loading this shape had to leave out (nothing without a document).
+  void ReportLoadLoss(TdtpLoadLoss loss, const std::string& reason);
   // An XML document with root "Shape" holding the shape, every value written.
   virtual void SaveToStream(TStream& stream);
   // Becomes a copy of source (through its XML).
@@ -430,8 +442,17 @@ class TdtpShape : public IResourceOwner {
  private:
   void LayoutChildren(float newWidth, float newHeight);
   std::vector<TFloatPoint> CurbCorners() const;
+  // Local mm to view pixels.
+  using TScreenMap = std::function<TFloatPoint(TFloatPoint)>;
+  TRect ScreenBoundsThrough(const TScreenMap& toScreen) const;
+  TRect InvalidateRectThrough(const TScreenMap& toScreen);
+  void UniteSubtreeRects(const TdtpPageFrame& frame, TRect& united);
+  // Reports a loss to the document with the page of this shape.
+  void ReportLoss(TdtpLoadWarning warning);
   TScreenQuad ScreenQuadOf(float left, float top, float right, float bottom) const;
   bool BodyHitWithTolerance(TPoint p) const;
+  // Gives a new child its document and parent.
+  void AttachChild(TdtpShape* child);
   void DetachChild(TdtpShape* child);
   void SetFlipFlag(bool& flag, bool v);
   // The shape's own image: canvas drawing on opaque white, converted to alpha, then PaintBitmap.

@@ -19,7 +19,9 @@ TdtpBitmapShape::TdtpBitmapShape() : resource_(std::make_unique<TdtpResource>(th
   SetInsertCursor(crDtpCrossImage);
   resource_->OnLoadFromFile = [this](TdtpResource*, const std::string& fileName) { LoadPictureFile(fileName); };
   resource_->OnCreateObject = [this](TdtpResource*) { DecodePicture(); };
-  resource_->OnLoaded = [this](TdtpResource* resource) { SizeShapeToPicture<TBitmap32>(*this, *resource); };
+  resource_->OnLoaded = [this](TdtpResource* resource) {
+    PictureFileLoaded<TBitmap32>(*this, *resource, decodeError_, loadingXml_);
+  };
 }
 
 TdtpBitmapShape::~TdtpBitmapShape() = default;
@@ -41,12 +43,13 @@ void TdtpBitmapShape::LoadPictureFile(const std::string& fileName) {
     filer.LoadBitmap(&picture);
     WriteBytes(bytes, EncodeHck(ViewOf(picture)));
     resource_->SetExt(".hck");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A drawing that refers to a picture this system cannot decode (a JPEG 2000 file without its
-    // library) still opens: the shape stays empty and keeps the reference. Inserting such a file
-    // reports the failure.
+    // library) still opens: the shape stays empty, keeps the reference and is reported. Inserting
+    // such a file reports the failure.
     bytes.SetSize(0);
     if (!loadingXml_) throw;
+    ReportLoadLoss(llPictureLeftOut, e.what());
   }
 }
 
@@ -56,9 +59,11 @@ void TdtpBitmapShape::DecodePicture() {
     LoadRasterImage(resource_->Bytes(), resource_->Ext(), picture.get(), 0, TRequestedSize{0, 0});
     if (picture->Empty()) throw ERasterError("Bitmap is empty");
     resource_->SetObject(MakeResourceObject(std::move(picture)));
-  } catch (const std::exception&) {
+    decodeError_.clear();
+  } catch (const std::exception& e) {
     // A picture that cannot be decoded shows nothing; the shape and the document stay usable.
     resource_->SetObject(nullptr);
+    decodeError_ = e.what();
   }
 }
 
@@ -87,6 +92,7 @@ void TdtpBitmapShape::LoadFromXml(TXmlNode* node) {
   TdtpEffectShape::LoadFromXml(node);
   TFlagScope loading(loadingXml_);
   resource_->LoadFromXml(node->FindChild("Image"));
+  CheckLoadedPicture<TBitmap32>(*this, *resource_, decodeError_);
 }
 
 }  // namespace kivrano

@@ -42,6 +42,7 @@ class TdtpBitmapShape : public TdtpEffectShape {
 
   std::unique_ptr<TdtpResource> resource_;
   bool loadingXml_ = false;
+  std::string decodeError_;  // why the last decoding failed
 };
 
 }  // namespace kivrano

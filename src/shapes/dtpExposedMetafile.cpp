@@ -21,7 +21,9 @@ TdtpExposedMetafile::TdtpExposedMetafile()
   brush_->OnChange = [this](TBrush&) { StyleChanged(); };
   pen_->OnChange = [this](TPen&) { StyleChanged(); };
   resource_->OnCreateObject = [this](TdtpResource*) { DecodeMetafile(); };
-  resource_->OnLoaded = [this](TdtpResource* resource) { SizeShapeToPicture<TEnhancedMetafile>(*this, *resource); };
+  resource_->OnLoaded = [this](TdtpResource* resource) {
+    PictureFileLoaded<TEnhancedMetafile>(*this, *resource, decodeError_, loading_);
+  };
 }
 
 TdtpExposedMetafile::~TdtpExposedMetafile() = default;
@@ -53,9 +55,11 @@ void TdtpExposedMetafile::DecodeMetafile() {
     bytes.SetPosition(0);
     if (!data.empty()) bytes.ReadBuffer(data.data(), static_cast<int32_t>(data.size()));
     resource_->SetObject(MakeResourceObject(std::make_unique<TEnhancedMetafile>(data.data(), data.size())));
-  } catch (const std::exception&) {
+    decodeError_.clear();
+  } catch (const std::exception& e) {
     // A damaged metafile shows nothing.
     resource_->SetObject(nullptr);
+    decodeError_ = e.what();
   }
 }
 
@@ -87,10 +91,11 @@ void TdtpExposedMetafile::SaveToXml(TXmlNode* node) {
 void TdtpExposedMetafile::LoadFromXml(TXmlNode* node) {
   if (!node) return;
   TdtpEffectShape::LoadFromXml(node);
-  resource_->LoadFromXml(node->FindChild("Image"));
-  if (resource_->IsEmpty() && node->FindChild("FileName")) resource_->LoadFromFile(node->GetString("FileName", ""));
   // The style is stored without notifications: loading is no edit.
   TFlagScope loading(loading_);
+  resource_->LoadFromXml(node->FindChild("Image"));
+  if (resource_->IsEmpty() && node->FindChild("FileName")) resource_->LoadFromFile(node->GetString("FileName", ""));
+  CheckLoadedPicture<TEnhancedMetafile>(*this, *resource_, decodeError_);
   SetOverridePen(node->GetBool("OverridePen", false));
   if (overridePen_) {
     const TXmlPenData pen = node->GetPen("Pen");

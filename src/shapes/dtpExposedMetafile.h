@@ -48,7 +48,8 @@ class TdtpExposedMetafile : public TdtpEffectShape {
   void StyleChanged();
   void SetOverride(bool& field, bool value);
 
-  bool loading_ = false;
+  bool loading_ = false;  // read from XML: no notifications, pictures checked afterwards
+  std::string decodeError_;  // why the last decoding failed
   bool overrideBrush_ = false;
   bool overridePen_ = false;
   std::unique_ptr<TBrush> brush_;

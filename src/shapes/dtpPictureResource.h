@@ -4,6 +4,9 @@
 // decoded object while it is used, sizing a new shape from the picture, and the rectangle the
 // picture is painted into.
 
+#include <string>
+
+#include "base/Exception.h"
 #include "base/FlagScope.h"
 #include "engine/dtpShape.h"
 #include "storage/dtpResource.h"
@@ -44,6 +47,37 @@ void SizeShapeToPicture(TdtpShape& shape, TdtpResource& resource) {
   shape.SetDocWidth(static_cast<float>(picture->Width()) / kPictureDotsPerMm);
   shape.SetDocHeight(static_cast<float>(picture->Height()) / kPictureDotsPerMm);
   shape.LockAspectRatio();
+}
+
+// Whether the resource's picture decodes into a T (decoding it once when it is not decoded yet).
+template <class T>
+bool PictureDecodes(TdtpResource& resource) {
+  TResourceObjectLock lock(resource);
+  return resource.ObjectAs<T>() != nullptr;
+}
+
+// The resource's loaded notification of both picture shapes. A picture file given to the shape
+// that cannot be decoded is refused with the decoder's message, and the resource gives its bytes
+// back, so that no empty shape is placed; a picture that decodes sizes a shape without a size.
+// While the shape is read from XML the check is CheckLoadedPicture's.
+template <class T>
+void PictureFileLoaded(TdtpShape& shape, TdtpResource& resource, const std::string& decodeError, bool loadingXml) {
+  if (!loadingXml && !PictureDecodes<T>(resource)) {
+    resource.ReleaseObject();
+    resource.Bytes().SetSize(0);
+    throw Exception(decodeError.empty() ? std::string("The picture cannot be decoded") : decodeError);
+  }
+  SizeShapeToPicture<T>(shape, resource);
+}
+
+// After a picture shape of a document was read from XML: a picture it holds that cannot be decoded
+// is reported as left out (the shape keeps it and shows nothing). The decoded picture is not kept:
+// pages read for saving or printing should not hold every picture decoded.
+template <class T>
+void CheckLoadedPicture(TdtpShape& shape, TdtpResource& resource, const std::string& decodeError) {
+  if (!shape.Document() || resource.IsEmpty()) return;
+  if (!PictureDecodes<T>(resource)) shape.ReportLoadLoss(llPictureLeftOut, decodeError);
+  resource.ReleaseObject();
 }
 
 // The shape's box (0, 0)-(DocWidth, DocHeight) through its paint matrix, corners rounded.

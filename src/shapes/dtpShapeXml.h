@@ -1,25 +1,13 @@
 #pragma once
 
-// Typed values of shape and effect elements in single precision.
+// Element helpers of shapes and effects (their single-precision values: engine/dtpXmlValues.h).
 
-#include <cmath>
-#include <string>
 #include <strings.h>
 
+#include "engine/dtpXmlValues.h"
 #include "storage/XmlDocuments.h"
 
 namespace kivrano {
-
-// A stored float as a single; what is no finite single reads as the default.
-inline float ReadXmlFloat(const TXmlNode& node, const std::string& name, float defaultValue) {
-  const double v = node.GetFloat(name, defaultValue);
-  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return defaultValue;
-  return static_cast<float>(v);
-}
-
-inline void WriteXmlFloat(TXmlNode& node, const std::string& name, float value, float defaultValue) {
-  node.PutFloat(name, static_cast<double>(value), static_cast<double>(defaultValue));
-}
 
 // Whether node is an element of that name (letter case aside).
 inline bool IsElementNamed(const TXmlNode* node, const char* name) {

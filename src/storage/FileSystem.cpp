@@ -31,25 +31,29 @@ bool SyncPath(const std::string& path, int flags) {
 
 }  // namespace
 
-std::unique_ptr<TStream64> TFileSystem::OpenFile(const std::string& path, TFileMode mode, TShareMode share) {
-  return std::make_unique<TFileStream64>(path, mode, share);
+std::unique_ptr<TStream64> TFileSystem::OpenFile(const std::string& path, TFileMode mode, TShareMode share,
+                                                 unsigned permissions) {
+  return std::make_unique<TFileStream64>(path, mode, share, permissions);
 }
 
 void TFileSystem::SyncFile(const std::string& path) {
-  if (!SyncPath(path, 0)) throw Exception("Cannot write file " + path);
+  if (SyncPath(path, 0)) return;
+  const int error = errno;
+  throw ESystemError(error, "Cannot write file " + path + ": " + std::strerror(error));
 }
 
 void TFileSystem::SyncFolder(const std::string& path) {
   if (SyncPath(path, O_DIRECTORY)) return;
   // Some file systems do not sync folders; their renames are as durable as they can be made.
-  if (errno == EINVAL || errno == ENOTSUP || errno == EROFS) return;
-  throw Exception("Cannot write folder " + path);
+  const int error = errno;
+  if (error == EINVAL || error == ENOTSUP || error == EROFS) return;
+  throw ESystemError(error, "Cannot write folder " + path + ": " + std::strerror(error));
 }
 
 void TFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
-    throw Exception("Cannot save file \"" + to + "\": " + std::strerror(errno));
-  }
+  if (std::rename(from.c_str(), to.c_str()) == 0) return;
+  const int error = errno;
+  throw ESystemError(error, "Cannot save file \"" + to + "\": " + std::strerror(error));
 }
 
 void TFileSystem::Remove(const std::string& path) noexcept { (void)::unlink(path.c_str()); }

@@ -14,15 +14,18 @@ class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
 
-  // Opens or creates a file as TFileStream64 does, with its messages.
-  virtual std::unique_ptr<TStream64> OpenFile(const std::string& path, TFileMode mode, TShareMode share);
-  // Forces the file's bytes onto the disk; fails with "Cannot write file %s".
+  // Opens or creates a file as TFileStream64 does, with its messages; a created file gets the
+  // permission bits given (less the umask).
+  virtual std::unique_ptr<TStream64> OpenFile(const std::string& path, TFileMode mode, TShareMode share,
+                                              unsigned permissions);
+  // Forces the file's bytes onto the disk; fails with "Cannot write file %s: <reason>".
   virtual void SyncFile(const std::string& path);
-  // Makes the entries of a folder (a rename into it) durable; fails with "Cannot write folder %s".
-  // File systems that cannot sync folders at all are accepted as they are.
+  // Makes the entries of a folder (a rename into it) durable; fails with "Cannot write folder %s:
+  // <reason>". File systems that cannot sync folders at all are accepted as they are.
   virtual void SyncFolder(const std::string& path);
   // Replaces to by from in one step; fails with "Cannot save file \"%s\": <reason>" naming to.
   virtual void Rename(const std::string& from, const std::string& to);
+  // Every failure above is an ESystemError carrying the system's error number.
   // Removes a file; a missing file is no failure, and no failure is reported.
   virtual void Remove(const std::string& path) noexcept;
 };

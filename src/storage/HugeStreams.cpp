@@ -152,7 +152,10 @@ int32_t THandleStream64::Read(void* buffer, int32_t count) {
   while (done < count) {
     ssize_t n = ::read(handle_, static_cast<uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return 0;
+    if (n < 0) {
+      error_ = errno;
+      return 0;
+    }
     if (n == 0) break;
     done += static_cast<int32_t>(n);
   }
@@ -165,7 +168,10 @@ int32_t THandleStream64::Write(const void* buffer, int32_t count) {
   while (done < count) {
     ssize_t n = ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return 0;
+    if (n < 0) {
+      error_ = errno;
+      return 0;
+    }
     if (n == 0) break;
     done += static_cast<int32_t>(n);
   }
@@ -175,12 +181,16 @@ int32_t THandleStream64::Write(const void* buffer, int32_t count) {
 int64_t THandleStream64::Seek(int64_t offset, TSeekOrigin origin) {
   int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
   off_t result = ::lseek(handle_, static_cast<off_t>(offset), whence);
+  if (result < 0) error_ = errno;
   return result < 0 ? -1 : static_cast<int64_t>(result);
 }
 
 void THandleStream64::SetSize(int64_t newSize) {
   Seek(newSize, soBeginning);
-  if (::ftruncate(handle_, static_cast<off_t>(newSize)) != 0) throw Exception(std::strerror(errno));
+  if (::ftruncate(handle_, static_cast<off_t>(newSize)) != 0) {
+    error_ = errno;
+    throw ESystemError(error_, std::strerror(error_));
+  }
 }
 
 namespace {
@@ -209,10 +219,10 @@ bool TakeShareLock(int fd, TFileMode mode, TShareMode share) {
 
 }  // namespace
 
-TFileStream64::TFileStream64(const std::string& fileName, TFileMode mode, TShareMode share)
+TFileStream64::TFileStream64(const std::string& fileName, TFileMode mode, TShareMode share, unsigned permissions)
     : THandleStream64(-1), fileName_(fileName) {
   const std::string failure = (mode == fmCreate ? "Cannot create file " : "Cannot open file ") + fileName;
-  handle_ = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+  handle_ = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, static_cast<mode_t>(permissions & 07777));
   if (handle_ < 0) throw Exception(failure);
   struct stat st;
   if (::fstat(handle_, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -230,6 +240,17 @@ TFileStream64::TFileStream64(const std::string& fileName, TFileMode mode, TShare
 
 TFileStream64::~TFileStream64() {
   if (handle_ >= 0) ::close(handle_);
+}
+
+void TFileStream64::Close() {
+  if (handle_ < 0) return;
+  // The descriptor is gone after close whatever it reports, even when interrupted.
+  const int result = ::close(handle_);
+  handle_ = -1;
+  if (result != 0) {
+    error_ = errno;
+    throw ESystemError(error_, "Cannot close file " + fileName_ + ": " + std::strerror(error_));
+  }
 }
 
 int32_t TCustomMemoryStream64::Read(void* buffer, int32_t count) {

@@ -27,6 +27,14 @@ class TStream64 {
   virtual int32_t Write(const void* buffer, int32_t count) = 0;
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
 
+  // The system's error number of the stream's last failed read, write, seek or resize; 0 while none
+  // failed (always for streams in memory).
+  virtual int LastError() const { return 0; }
+  // Closes the file behind the stream; a failure of the system to close it (the last written bytes
+  // may be lost then) raises an ESystemError. Nothing for streams in memory. Afterwards every
+  // transfer fails.
+  virtual void Close() {}
+
   int64_t Position() { return Seek(0, soCurrent); }
   void SetPosition(int64_t position) { Seek(position, soBeginning); }
   virtual int64_t Size();
@@ -67,13 +75,16 @@ class THandleStream64 : public TStream64 {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  // Moves to newSize and sets the end of the file there; an OS failure raises the OS's error text.
+  // Moves to newSize and sets the end of the file there; an OS failure raises the OS's error text
+  // (an ESystemError).
   void SetSize(int64_t newSize) override;
+  int LastError() const override { return error_; }
 
   int Handle() const { return handle_; }
 
  protected:
   int handle_;
+  int error_ = 0;
 };
 
 // What an open file denies other openers. Enforced with advisory whole-file locks, so only programs
@@ -85,8 +96,12 @@ enum TShareMode { fmShareDenyNone, fmShareDenyWrite, fmShareExclusive };
 // mode cannot be had because another opener holds a conflicting lock.
 class TFileStream64 : public THandleStream64 {
  public:
-  TFileStream64(const std::string& fileName, TFileMode mode, TShareMode share = fmShareDenyNone);
+  // A file that fmCreate makes gets the permission bits given (less the process's umask).
+  TFileStream64(const std::string& fileName, TFileMode mode, TShareMode share = fmShareDenyNone,
+                unsigned permissions = 0644);
   ~TFileStream64() override;
+  // Raises "Cannot close file %s: <the system's reason>".
+  void Close() override;
 
   const std::string& FileName() const { return fileName_; }
 

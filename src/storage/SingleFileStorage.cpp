@@ -304,13 +304,13 @@ void TSingleStorage::SetFileName(const std::string& fileName) {
   }
   std::unique_ptr<TStream64> file;
   if (createNew_ || !FileExists(fileName)) {
-    file = FileSystem().OpenFile(fileName, fmCreate, fmShareDenyWrite);
+    file = FileSystem().OpenFile(fileName, fmCreate, fmShareDenyWrite, 0644);
   } else {
     try {
-      file = FileSystem().OpenFile(fileName, fmOpenReadWrite, fmShareDenyWrite);
+      file = FileSystem().OpenFile(fileName, fmOpenReadWrite, fmShareDenyWrite, 0644);
     } catch (const Exception&) {
       // Another program writes it, or it is not writable: read-only, and writes into it fail.
-      file = FileSystem().OpenFile(fileName, fmOpenRead, fmShareDenyNone);
+      file = FileSystem().OpenFile(fileName, fmOpenRead, fmShareDenyNone, 0644);
     }
   }
   Attach(std::move(file), fileName);
@@ -460,13 +460,37 @@ int TSingleStorage::AddFrom(Source& source, const std::string& name) {
   if (name.empty()) throw Exception("Stream Add Error: stream must have a name");
   const TStoreStream* existing = FindStream(name);
   if (existing && !MayOverwrite(name)) return -1;
+  if (!existing) {
+    // A new name is registered first, without bytes, so that the directory takes its room in the
+    // file before the bytes do (a directory outgrowing its reservation moves ahead of them).
+    TStoreStream* added = stream.get();
+    streams_.push_back(std::move(stream));
+    DirectoryChanged();
+    TrimCaches();
+    try {
+      OperationScope scope(*this, stream_.get(), opAdd, name);
+      added->LoadFromStream(source);
+    } catch (...) {
+      // A new stream whose bytes could not be stored is no stream at all.
+      const int index = IndexOf(added);
+      if (index >= 0) {
+        streams_.erase(streams_.begin() + index);
+        try {
+          DirectoryChanged();
+        } catch (const Exception&) {
+          // The first failure is the one to report.
+        }
+      }
+      throw;
+    }
+    return IndexOf(added);
+  }
   {
     OperationScope scope(*this, stream_.get(), opAdd, name);
     stream->Store(source);
   }
   // The new bytes are complete: only now does the directory switch from the old stream to the new.
-  int replaced = IndexOf(existing);
-  if (replaced >= 0) streams_.erase(streams_.begin() + replaced);
+  streams_.erase(streams_.begin() + IndexOf(existing));
   streams_.push_back(std::move(stream));
   DirectoryChanged();
   TrimCaches();

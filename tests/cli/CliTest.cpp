@@ -39,6 +39,18 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The lines the tool itself wrote (Qt may add lines of its own to standard error).
+std::string OwnLines(const std::string& text) {
+  std::string own;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (text.compare(start, 12, "kivrano-cli:") == 0) own += text.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return own;
+}
+
 std::string Quoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -207,6 +219,53 @@ TEST_F(Cli, InfoListsPagesShapesAndStreams) {
   }
 }
 
+// What could not be read of a drawing is named, one warning line per page, and the command still
+// succeeds: page 2 loses a picture with a short payload and a shape of an unknown class, page 3 a
+// picture whose file is gone.
+TEST_F(Cli, PartlyReadPagesAreNamedOnePerLineAndTheCommandSucceeds) {
+  const std::string damaged = In("damaged.hsf");
+  {
+    TdtpDocument doc;
+    doc.LockUndo();
+    doc.AddPage(nullptr);
+    doc.AddPage(nullptr);
+    doc.UnlockUndo();
+    doc.SaveToFile(damaged);
+    const std::vector<std::pair<std::string, std::string>> pages = {
+        {"Page0002.xml",
+         "<Page><DocWidth>210</DocWidth><DocHeight>297</DocHeight>"
+         "<Shape><ClassName>TdtpBitmapShape</ClassName><Name>Foto</Name><Image><Data><Size>99</Size>"
+         "<Filter>Base64</Filter><Buffer>AAAA</Buffer></Data></Image></Shape>"
+         "<Shape><ClassName>TOnbekend</ClassName></Shape></Page>"},
+        {"Page0003.xml",
+         "<Page><DocWidth>210</DocWidth><DocHeight>297</DocHeight>"
+         "<Shape><ClassName>TdtpBitmapShape</ClassName><Image><Storage>External</Storage>"
+         "<FileName>/no/such/picture.png</FileName></Image></Shape></Page>"},
+    };
+    for (const auto& [name, text] : pages) {
+      TMemoryStream bytes(std::vector<uint8_t>(text.begin(), text.end()));
+      doc.Archive()->AddStream(bytes, name);
+    }
+  }
+  const std::string page2 =
+      "kivrano-cli: warning: page 2: shape \"Foto\" of class TdtpBitmapShape left out: Missing data in binary "
+      "stream; shape of unknown class TOnbekend read as a plain shape\n";
+  const std::string page3 =
+      "kivrano-cli: warning: page 3: shape of class TdtpBitmapShape left out: Resource load error. File does not "
+      "exist: /no/such/picture.png\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", damaged}, {"render", damaged, "--all", "--dpm", "1", "-o", In("d.png")},
+        {"pdf", damaged, "-o", In("d.pdf")}}) {
+    SCOPED_TRACE(args[0]);
+    const TRun run = Run(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(OwnLines(run.err), page2 + page3);
+  }
+  const TRun first = Run({"render", damaged, "-o", In("d1.png")});
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(OwnLines(first.err), "") << "page 1 was read whole";
+}
+
 TEST_F(Cli, RenderWritesPicturesAtTheGivenResolution) {
   {
     const TRun run = Run({"render", drawing.string(), "--dpm", "2", "-o", In("page1.png")});
@@ -368,7 +427,8 @@ TEST_F(Cli, WrongScriptLineStopsWithoutOutput) {
 
 // The drill pages as kivrano-cli writes them, checked by their decoded pixels (the PNG form is the
 // tool's own choice) and, for JPEG, by the bytes. Recorded before the render path was tuned; the
-// thumbnail again once small pictures were drawn oversampled, so that thin lines stay whole.
+// thumbnail again once small pictures were drawn oversampled, so that thin lines stay whole, and
+// both again once a page filled a rectangle it fits within a pixel.
 TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
   const std::string drills = In("drills.hsf");
   {
@@ -383,9 +443,9 @@ TEST_F(Cli, RenderedDrillPagesKeepTheirPixels) {
   };
   const std::vector<TCase> cases = {
       {{"render", drills, "--all", "--dpm", "5", "-o", In("d5.png")}, {"d51.png", "d52.png", "d53.png", "d54.png"}, "22a1721071649608"},
-      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "d75f5f6db95be9b5"},
+      {{"render", drills, "--all", "--dpm", "11.811024", "-o", In("d11.png")}, {"d111.png", "d112.png", "d113.png", "d114.png"}, "34d49632b61ff563"},
       {{"render", drills, "--page", "2", "-o", In("d.bmp")}, {"d.bmp"}, "740b54b302aa3192"},
-      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "77cf5c8728bb26b4"},
+      {{"thumbnail", drills, "--size", "400x283", "-o", In("dt.png")}, {"dt.png"}, "add2b73d4c892bca"},
   };
   for (const TCase& c : cases) {
     const TRun run = Run(c.args);

@@ -8,6 +8,7 @@
 #include "DrillTestSupport.h"
 #include "drill/EditorSettings.h"
 #include "drill/UserNumbers.h"
+#include "base/Stream.h"
 #include "engine/dtpPage.h"
 #include "shapes/dtpBitmapShape.h"
 #include "shapes/dtpFigures.h"
@@ -15,6 +16,7 @@
 #include "shapes/dtpMemoShape.h"
 #include "shapes/dtpTextShape.h"
 #include "storage/PngCodec.h"
+#include "storage/SingleFileStorage.h"
 
 namespace kivrano {
 namespace {
@@ -218,14 +220,18 @@ TEST_F(DocumentCommands, OpenLoadsTheDrawingAndTakesItsName) {
   EXPECT_EQ(Label(), "Pagina 1 van 2");
 }
 
-TEST_F(DocumentCommands, OpenOfADamagedFileIsSilentAndKeepsTheName) {
+TEST_F(DocumentCommands, OpenOfADamagedFileIsReportedAndKeepsTheDrawing) {
+  AddSelectedRectangle(20, 20, 30, 20);
   const std::string saved = SaveAs("goed.hsf");
   test::WriteFile(data.File("kapot.hsf"), "not a drawing at all");
   const size_t messages = Dialogs().Messages().size();
   Dialogs().QueueFile(data.File("kapot.hsf"), 0);
   Click("Open1");
-  EXPECT_EQ(Dialogs().Messages().size(), messages);
+  ASSERT_EQ(Dialogs().Messages().size(), messages + 1);
+  EXPECT_EQ(LastMessage().Type, mtError);
+  EXPECT_EQ(LastMessage().Text.rfind(data.File("kapot.hsf") + ": ", 0), 0u) << LastMessage().Text;
   EXPECT_EQ(Form().CurrentFileName(), saved);
+  EXPECT_EQ(View().ShapeCount(), 1);
 }
 
 // Opening over unsaved changes asks as New does; Cancel keeps the drawing.
@@ -290,6 +296,39 @@ TEST_F(DocumentCommands, CommandLineDrawingThatFailsIsShownAndStartUpGoesOn) {
   EXPECT_EQ(Dialogs().Messages()[0].Type, mtError);
   EXPECT_EQ(View().PageCount(), 1);
   EXPECT_EQ(Label(), "Pagina 1 van 1");
+}
+
+// Page 2 holds a shape, a picture whose payload is shorter than it says, and another shape.
+// Opening says nothing of page 2 yet; showing it shows both intact shapes and tells once, with
+// the page, the shape and the reason, what was left out.
+TEST_F(DocumentCommands, WhatLoadingLeftOutIsToldOnceWhenThePageIsShown) {
+  const std::string file = WriteShapesDrawing("kapot.hsf");
+  {
+    TdtpDocument doc;
+    doc.LoadFromFile(file);
+    doc.AddPage(nullptr);
+    doc.SaveToFile(file);
+    const std::string page2 =
+        "<Page Index=\"2\"><Shape Index=\"1\"><ClassName>TdtpRectangleShape</ClassName><Name>A</Name></Shape>"
+        "<Shape Index=\"2\"><ClassName>TdtpBitmapShape</ClassName><Name>Foto</Name><Image><Ext>.png</Ext>"
+        "<Data><Size>1000</Size><Filter>Base64</Filter><Buffer>iVBORw0KGgo=</Buffer></Data></Image></Shape>"
+        "<Shape Index=\"3\"><ClassName>TdtpRectangleShape</ClassName><Name>C</Name></Shape></Page>";
+    TMemoryStream damaged(std::vector<uint8_t>(page2.begin(), page2.end()));
+    doc.Archive()->AddStream(damaged, "Page0002.xml");
+  }
+  Dialogs().QueueFile(file, 0);
+  Click("Open1");
+  EXPECT_TRUE(Dialogs().Messages().empty());
+  Click("NextPage1");
+  ASSERT_EQ(Dialogs().Messages().size(), 1u);
+  EXPECT_EQ(LastMessage().Type, mtWarning);
+  EXPECT_EQ(LastMessage().Text, "page 2: shape \"Foto\" of class TdtpBitmapShape left out: Missing data in binary stream");
+  ASSERT_EQ(View().CurrentPage()->GetShapeCount(), 2);
+  EXPECT_EQ(View().CurrentPage()->GetShape(1)->Name(), "C");
+  Click("PreviousPage1");
+  Click("NextPage1");
+  EXPECT_EQ(Dialogs().Messages().size(), 1u);
+  EXPECT_FALSE(View().Modified()) << "reading a page is no change";
 }
 
 // ---- editing commands ----

@@ -84,19 +84,37 @@ TEST_F(Language, NonNumericNumberStartsLikeANewUser) {
   EXPECT_TRUE(Dialogs().Messages().empty());
 }
 
-// Lines a short file lacks keep the built-in texts: the table's and the controls' own.
+// Lines a short or damaged file cannot give keep the built-in texts: the table's and the
+// controls' own. The user is told once, with the file and its first bad line.
 TEST_F(Language, ShortFileKeepsBuiltInTextsForMissingLines) {
   std::vector<std::string> lines = LanguageLines("EN", 18);
   lines[13] = "Confirm";
   WriteLanguageFile(languages.Path(), "engels.ver", lines);
   settings.WriteString(kProgramGroup, kLanguageKey, "3");
   Start();
-  EXPECT_TRUE(Dialogs().Messages().empty());
+  ASSERT_EQ(Dialogs().Messages().size(), 1u);
+  EXPECT_EQ(Dialogs().Messages()[0].Type, mtWarning);
+  EXPECT_NE(Dialogs().Messages()[0].Text.find("engels.ver\": line 19 is missing"), std::string::npos)
+      << Dialogs().Messages()[0].Text;
   EXPECT_EQ(Caption("File1"), "EN 17");
   EXPECT_EQ(Caption("Open1"), "Open");
   EXPECT_EQ(Hint("KL1"), "Programma afsluiten");
   EXPECT_EQ(Form().Messages().Line(13), "Confirm");
   EXPECT_EQ(Form().Messages().Line(5), "EN 5");
+}
+
+TEST_F(Language, DamagedLineKeepsItsBuiltInMessage) {
+  std::vector<std::string> lines = LanguageLines("EN", kLanguageLineCount);
+  lines[5] = std::string("EN\x01 5");
+  WriteLanguageFile(languages.Path(), "engels.ver", lines);
+  settings.WriteString(kProgramGroup, kLanguageKey, "3");
+  Start();
+  ASSERT_EQ(Dialogs().Messages().size(), 1u);
+  EXPECT_NE(Dialogs().Messages()[0].Text.find("line 6 "), std::string::npos) << Dialogs().Messages()[0].Text;
+  TMessageTable builtIn;
+  EXPECT_EQ(Form().Messages().Line(5), builtIn.Line(5));
+  EXPECT_EQ(Form().Messages().Line(6), "EN 6");
+  EXPECT_EQ(Caption("File1"), "EN 17");
 }
 
 TEST_F(Language, MissingFileIsReportedAndStartUpGoesOn) {

@@ -2,6 +2,10 @@
 // the open document stay usable, nothing saved before is lost.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <functional>
 #include <set>
@@ -14,6 +18,7 @@
 #include "engine/dtpDocument.h"
 #include "engine/dtpPage.h"
 #include "shapes/dtpFigures.h"
+#include "storage/HugeStreams.h"
 #include "storage/SingleFileStorage.h"
 #include "storage/XmlDocuments.h"
 
@@ -143,7 +148,7 @@ TEST_F(ArchiveSafetyTest, AFailedWriteAtAnyPointLeavesTheFileAsItWas) {
           change.Run(doc, file_, other_);
         } catch (const Exception& e) {
           failed = true;
-          EXPECT_STREQ(e.what(), "No space left on device");
+          EXPECT_EQ(std::string(e.what()), "Cannot save file \"" + target + "\": No space left on device");
         }
         if (!failed) break;
       }
@@ -165,20 +170,36 @@ TEST_F(ArchiveSafetyTest, AFailedWriteAtAnyPointLeavesTheFileAsItWas) {
   }
 }
 
-// The sync of the new file and the rename come before the switch: the old file stays. A failed
-// folder sync comes after it: the new file is in place, but the save reports the failure and the
-// document keeps its modified state, so that it is saved again.
-TEST_F(ArchiveSafetyTest, AFailedSyncOrRenameIsReportedAndLosesNothing) {
+// Every failure of the system while saving names the drawing and the system's reason. Those up to
+// the rename (writing, closing and syncing the new file, the rename itself) leave the old file; a
+// failed folder sync comes after it: the new file is in place, but the save reports the failure and
+// the document keeps its modified state, so that it is saved again.
+TEST_F(ArchiveSafetyTest, EachFailureOfTheSystemIsNamedAndLosesNothing) {
   struct Case {
     const char* Name;
-    bool TTestFileSystem::*Flag;
-    const char* Message;
+    std::function<void(TTestFileSystem&)> Arrange;
+    std::string Message;
     bool Switched;
   };
+  const std::string named = "Cannot save file \"" + file_ + "\": ";
   const std::vector<Case> cases = {
-      {"file sync", &TTestFileSystem::FailSyncFile, "Cannot write file ", false},
-      {"rename", &TTestFileSystem::FailRename, "Cannot save file \"", false},
-      {"folder sync", &TTestFileSystem::FailSyncFolder, "Cannot write folder ", true},
+      {"a full disk", [](TTestFileSystem& f) { f.FailWriteAt = 3; }, named + "No space left on device", false},
+      {"a failing disk",
+       [](TTestFileSystem& f) {
+         f.FailWriteAt = 3;
+         f.WriteError = EIO;
+       },
+       named + "Input/output error", false},
+      {"close", [](TTestFileSystem& f) { f.FailClose = true; }, named + "Input/output error", false},
+      {"file sync", [](TTestFileSystem& f) { f.FailSyncFile = true; }, named + "Input/output error", false},
+      {"rename",
+       [](TTestFileSystem& f) {
+         f.FailRename = true;
+         f.Error = EXDEV;
+       },
+       named + "Invalid cross-device link", false},
+      {"folder sync", [](TTestFileSystem& f) { f.FailSyncFolder = true; },
+       "Cannot write folder " + folder_.string() + ": Input/output error", true},
   };
   const Names edited = {"S1", "edited", "S3"};
   for (const Case& c : cases) {
@@ -189,12 +210,12 @@ TEST_F(ArchiveSafetyTest, AFailedSyncOrRenameIsReportedAndLosesNothing) {
     EditSecondPage(doc);
     {
       TTestFileSystem faults;
-      faults.*c.Flag = true;
+      c.Arrange(faults);
       try {
         doc.SaveToFile(file_);
         ADD_FAILURE() << "saved";
       } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(c.Message, 0), 0u) << e.what();
+        EXPECT_EQ(e.what(), c.Message);
       }
     }
     EXPECT_EQ(FolderEntries(), Names{"drill.hsf"});
@@ -208,6 +229,57 @@ TEST_F(ArchiveSafetyTest, AFailedSyncOrRenameIsReportedAndLosesNothing) {
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(Stored(file_).first, edited);
   }
+}
+
+// The new file is made with the drawing's permissions, not readable by others in the meantime.
+TEST_F(ArchiveSafetyTest, TheNewFileHasTheDrawingsPermissionsFromTheStart) {
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+  TdtpDocument doc;
+  doc.LoadFromFile(file_);
+  EditSecondPage(doc);
+  {
+    TTestFileSystem probe;
+    doc.SaveToFile(file_);
+    EXPECT_EQ(probe.CreatedPermissions, std::vector<unsigned>{0600});
+  }
+  EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A save removes what killed saves of the same drawing left behind: the temporary files no process
+// writes and whose process is gone, or which nobody touched for over a day. Files of a running
+// process, files held open, and files of other drawings stay.
+TEST_F(ArchiveSafetyTest, StaleTemporaryFilesOfTheDrawingGoOnTheNextSave) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string running = std::to_string(getppid());
+  const auto temporary = [&](const std::string& drawing, const std::string& owner, int n) {
+    return drawing + "." + owner + "-" + std::to_string(n) + ".saving";
+  };
+  const std::vector<std::pair<std::string, bool>> files = {
+      {temporary("drill.hsf", std::to_string(gone), 1), false},
+      {temporary("drill.hsf", std::to_string(getpid()), 999), false},
+      {temporary("drill.hsf", running, 1), true},
+      {temporary("drill.hsf", running, 2), false},  // untouched for two days
+      {temporary("drill.hsf", std::to_string(gone), 2), true},  // held open for writing
+      {temporary("other.hsf", std::to_string(gone), 1), true},
+      {"drill.hsf.x-1.saving", true},
+  };
+  for (const auto& [name, kept] : files) WriteFile(Path(name), {1, 2, 3});
+  fs::last_write_time(Path(files[3].first), fs::file_time_type::clock::now() - std::chrono::hours(48));
+  TFileStream64 held(Path(files[4].first), fmOpenReadWrite, fmShareDenyWrite);
+
+  TdtpDocument doc;
+  doc.LoadFromFile(file_);
+  EditSecondPage(doc);
+  doc.SaveToFile(file_);
+  std::set<std::string> expected = {"drill.hsf"};
+  for (const auto& [name, kept] : files) {
+    if (kept) expected.insert(name);
+  }
+  const Names entries = FolderEntries();
+  EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
 }
 
 // Saving under another name need not read the pages never shown: they are carried over as stored

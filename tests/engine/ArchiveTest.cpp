@@ -259,7 +259,7 @@ TEST_F(ArchiveTest, ReopeningRestoresTheStoredSettings) {
 
 // Each save writes a compact new archive; what dropping surplus page streams frees is packed away
 // once it exceeds a quarter of the file.
-TEST_F(ArchiveTest, SavingPacksOnceAQuarterOfTheFileIsWasted) {
+TEST_F(ArchiveTest, SavingLeavesNoSpaceOfDeletedPages) {
   const std::string file = Path("pack.hsf");
   TdtpDocument doc;
   Build(doc, 3);
@@ -271,15 +271,16 @@ TEST_F(ArchiveTest, SavingPacksOnceAQuarterOfTheFileIsWasted) {
   }
   doc.SaveToFile(file);
   EXPECT_EQ(doc.Archive()->WastedSpace(), 0);
-  // The small last page leaves a gap well under a quarter of the file.
+  // Each save writes a new version holding only what the drawing keeps: nothing of a deleted
+  // page stays behind as a gap.
+  const int64_t threePages = doc.Archive()->FileSize();
   doc.DeletePage(2);
   doc.SaveToFile(file);
-  EXPECT_GT(doc.Archive()->WastedSpace(), 0);
-  EXPECT_LE(doc.Archive()->WastedSpace(), doc.Archive()->FileSize() / 4);
-  // The large page frees most of the file: the archive is packed.
+  EXPECT_EQ(doc.Archive()->WastedSpace(), 0);
   doc.DeletePage(1);
   doc.SaveToFile(file);
   EXPECT_EQ(doc.Archive()->WastedSpace(), 0);
+  EXPECT_LT(doc.Archive()->FileSize(), threePages / 2);
   TdtpDocument reopened;
   reopened.LoadFromFile(file);
   EXPECT_EQ(ShapeNames(reopened), (std::vector<std::string>{"S1"}));
@@ -450,7 +451,9 @@ TEST_F(ArchiveTest, AFailingHandlerUndoesTheOpening) {
   }
 }
 
-TEST_F(ArchiveTest, ADamagedPageStreamFailsWhenReadAndStaysOutOfLaterSaves) {
+// A page that cannot be read at all fails when first shown and is reported; it never counts as
+// read, shows empty afterwards, and its stored bytes stay in the file unless the page is changed.
+TEST_F(ArchiveTest, AnUnreadablePageFailsOnceAndKeepsItsStoredBytes) {
   const std::string file = Path("page.hsf");
   {
     TdtpDocument doc;
@@ -463,14 +466,101 @@ TEST_F(ArchiveTest, ADamagedPageStreamFailsWhenReadAndStaysOutOfLaterSaves) {
   TdtpDocument doc;
   doc.LoadFromFile(file);
   EXPECT_THROW(doc.SetCurrentPageIndex(1), Exception);
-  EXPECT_TRUE(doc.Pages(1)->Loaded()) << "not retried";
+  EXPECT_EQ(doc.CurrentPageIndex(), 0);
+  EXPECT_FALSE(doc.Pages(1)->Loaded());
+  EXPECT_TRUE(doc.Pages(1)->LoadFailed());
+  doc.SetCurrentPageIndex(1);
+  EXPECT_EQ(doc.CurrentPageIndex(), 1) << "shown empty, not read again";
   EXPECT_EQ(doc.Pages(1)->GetShapeCount(), 0);
+  EXPECT_FALSE(doc.Modified());
   EXPECT_EQ(FileBytes(file), before);
-  // Saving a change elsewhere keeps the stored bytes of the unchanged page.
+  // Saving a change elsewhere, even one that renumbers it, keeps the stored bytes of the page.
   doc.SetCurrentPageIndex(0);
   doc.Shapes(0)->SetName("z");
   doc.SaveToFile(file);
   EXPECT_EQ(StreamText(file, "Page0002.xml"), "<Page><");
+  doc.InsertPage(0, nullptr);
+  doc.SaveToFile(file);
+  EXPECT_EQ(StreamText(file, "Page0003.xml"), "<Page><");
+}
+
+// A page whose reading fails after some of its shapes were read (here the application's handler
+// for the page itself fails) shows none of them, and reads whole when read again.
+TEST_F(ArchiveTest, APageReadInPartIsNeitherShownNorKept) {
+  const std::string file = Path("part.hsf");
+  {
+    TdtpDocument doc;
+    Build(doc, 2);
+    doc.SaveToFile(file);
+  }
+  TdtpDocument doc;
+  doc.LoadFromFile(file);
+  bool fail = true;
+  doc.OnShapeLoadAdditionalInfo = [&](TdtpDocument*, TdtpShape* shape, TXmlNode*) {
+    if (fail && dynamic_cast<TdtpPage*>(shape)) throw Exception("handler failed");
+  };
+  EXPECT_THROW(doc.SetCurrentPageIndex(1), Exception);
+  EXPECT_EQ(doc.Pages(1)->GetShapeCount(), 0);
+  EXPECT_FALSE(doc.Pages(1)->Loaded());
+  EXPECT_EQ(doc.UndoCount(), 0);
+  fail = false;
+  doc.LoadPage(1);
+  EXPECT_TRUE(doc.Pages(1)->Loaded());
+  EXPECT_EQ(ShapeName(doc, 1), "S2");
+  EXPECT_EQ(doc.Pages(1)->GetShapeCount(), 1);
+}
+
+// Page 2 holds a shape, a picture whose payload is shorter than it says, and another shape. The
+// picture costs only itself, once, with the page and the reason; the page, untouched, keeps its
+// stored bytes through a deletion of page 1 and a save; a change to it writes what was read.
+TEST_F(ArchiveTest, ADamagedPictureCostsOnlyItselfAndIsReportedOnce) {
+  const std::string file = Path("picture.hsf");
+  const std::string page2 =
+      "<Page Index=\"2\"><Shape Index=\"1\"><ClassName>TdtpRectangleShape</ClassName><Name>A</Name></Shape>"
+      "<Shape Index=\"2\"><ClassName>TdtpBitmapShape</ClassName><Name>Foto</Name><Image><Ext>.png</Ext>"
+      "<Data><Size>1000</Size><Filter>Base64</Filter><Buffer>iVBORw0KGgo=</Buffer></Data></Image></Shape>"
+      "<Shape Index=\"3\"><ClassName>TdtpRectangleShape</ClassName><Name>C</Name></Shape></Page>";
+  {
+    TdtpDocument doc;
+    Build(doc, 2);
+    doc.SaveToFile(file);
+    TMemoryStream damaged(std::vector<uint8_t>(page2.begin(), page2.end()));
+    doc.Archive()->AddStream(damaged, "Page0002.xml");
+  }
+  const auto names = [](TdtpPage& page) {
+    std::vector<std::string> result;
+    for (int i = 0; i < page.GetShapeCount(); ++i) result.push_back(page.GetShape(i)->Name());
+    return result;
+  };
+  const std::vector<std::string> intact = {"A", "C"};
+  const std::string report = "page 2: shape \"Foto\" of class TdtpBitmapShape left out: Missing data in binary stream";
+
+  TdtpDocument doc;
+  doc.LoadFromFile(file);
+  EXPECT_TRUE(doc.LoadWarnings().empty());
+  doc.SetCurrentPageIndex(1);
+  EXPECT_EQ(names(*doc.CurrentPage()), intact);
+  EXPECT_EQ(LoadWarningsByPage(doc.TakeLoadWarnings()), (std::vector<std::pair<int, std::string>>{{2, report}}));
+  EXPECT_FALSE(doc.Modified()) << "reading is no change";
+  doc.SetCurrentPageIndex(0);
+  doc.SetCurrentPageIndex(1);
+  EXPECT_TRUE(doc.LoadWarnings().empty()) << "told once";
+
+  doc.DeletePage(0);
+  doc.SaveToFile(file);
+  EXPECT_EQ(StreamText(file, "Page0001.xml"), page2) << "the untouched page is kept as stored";
+  {
+    TdtpDocument reopened;
+    reopened.LoadFromFile(file);
+    EXPECT_EQ(names(*reopened.CurrentPage()), intact);
+    EXPECT_EQ(reopened.LoadWarnings().size(), 1u) << "told again when opened again";
+  }
+  doc.Shapes(0)->SetName("A2");
+  doc.SaveToFile(file);
+  TdtpDocument edited;
+  edited.LoadFromFile(file);
+  EXPECT_EQ(names(*edited.CurrentPage()), (std::vector<std::string>{"A2", "C"}));
+  EXPECT_TRUE(edited.LoadWarnings().empty());
 }
 
 // A save that fails at any step, to the open file or to a new one, leaves every file as it was and

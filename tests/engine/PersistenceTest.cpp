@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "EngineTestSupport.h"
 #include "base/Exception.h"
 #include "engine/ShapeRegistry.h"
+#include "engine/dtpXmlValues.h"
 #include "raster/Bitmap32.h"
+#include "storage/XmlCodec.h"
 #include "storage/XmlDocuments.h"
 #include "storage/dtpResource.h"
 
@@ -237,20 +243,81 @@ class TTestPicture : public TdtpShape {
   TdtpResource resource_;
 };
 
-TEST(ShapeXml, ChildWithAnUnreadablePictureIsLeftOut) {
+// Whatever fails inside one shape costs that shape only, at any depth: the rest of the page loads,
+// and the document is told what was left out, with the page and the reason.
+TEST(ShapeXml, AShapeThatFailsToLoadIsLeftOutAloneAndReported) {
   RegisterShapeClass<TTestPicture>();
-  TdtpPage page;
-  LoadPageText(page,
+  RegisterShapeClass<TTestCone>();
+  test::DocumentFixture f;
+  f.doc.AddPage(nullptr);
+  f.doc.SetCurrentPageIndex(1);
+  LoadPageText(*f.page(),
                "<Page><Shape><ClassName>TTestPicture</ClassName><Name>a</Name></Shape>"
-               "<Shape><ClassName>TTestPicture</ClassName><Missing>True</Missing></Shape>"
-               "<Shape><ClassName>TTestPicture</ClassName><Name>c</Name></Shape></Page>");
-  ASSERT_EQ(page.GetShapeCount(), 2);
-  EXPECT_EQ(page.GetShape(0)->Name(), "a");
-  EXPECT_EQ(page.GetShape(1)->Name(), "c");
-  EXPECT_EQ(page.GetShape(0)->ResourceCount(), 1) << "the resource registers with its shape";
-  TdtpPage other;
-  EXPECT_THROW(LoadPageText(other, "<Page><Shape><ClassName>TTestPicture</ClassName><Broken>True</Broken></Shape></Page>"),
-               Exception);
+               "<Shape><ClassName>TTestPicture</ClassName><Name>p</Name><Missing>True</Missing></Shape>"
+               "<Shape><ClassName>TdtpShape</ClassName><Name>g</Name>"
+               "  <Shape><ClassName>TTestPicture</ClassName><Name>q</Name><Broken>True</Broken></Shape>"
+               "  <Shape><ClassName>TTestCone</ClassName><Name>k</Name></Shape></Shape>"
+               "<Shape><ClassName>TNoSuchClass</ClassName><Name>u</Name></Shape></Page>");
+  ASSERT_EQ(f.page()->GetShapeCount(), 3);
+  EXPECT_EQ(f.page()->GetShape(0)->Name(), "a");
+  EXPECT_EQ(f.page()->GetShape(0)->ResourceCount(), 1) << "the resource registers with its shape";
+  TdtpShape* group = f.page()->GetShape(1);
+  ASSERT_EQ(group->GetShapeCount(), 1);
+  EXPECT_EQ(group->GetShape(0)->Name(), "k");
+  EXPECT_EQ(f.page()->GetShape(2)->ClassName(), "TdtpShape");
+
+  const std::vector<TdtpLoadWarning> warnings = f.doc.TakeLoadWarnings();
+  ASSERT_EQ(warnings.size(), 3u);
+  const std::vector<std::string> expected = {
+      "shape \"p\" of class TTestPicture left out: Picture file not found",
+      "shape \"q\" of class TTestPicture left out: something else",
+      "shape \"u\" of unknown class TNoSuchClass read as a plain shape",
+  };
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    EXPECT_EQ(warnings[i].PageIndex, 1);
+    EXPECT_EQ(LoadWarningText(warnings[i]), expected[i]);
+  }
+  EXPECT_EQ(LoadWarningsByPage(warnings),
+            (std::vector<std::pair<int, std::string>>{{2, "page 2: " + expected[0] + "; " + expected[1] + "; " + expected[2]}}));
+  EXPECT_TRUE(f.doc.LoadWarnings().empty()) << "taken";
+}
+
+// Every finite single reads back as written, the largest ones included (written with 15 digits,
+// the largest single reads a little above itself).
+TEST(ShapeXml, FloatsReadBackAsWritten) {
+  const float special[] = {3e38f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(), 1.0f / 3, 0.1f, 16777217.0f, -0.0f};
+  std::vector<float> values(std::begin(special), std::end(special));
+  // Every exponent, with many mantissas each.
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65521) {
+    float v;
+    const auto b = static_cast<uint32_t>(bits);
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  for (float v : values) {
+    double parsed = 0;
+    ASSERT_TRUE(XmlTextToFloat(XmlFloatText(v), parsed)) << v;
+    float single = 0;
+    ASSERT_TRUE(StoredSingle(parsed, single)) << XmlFloatText(v);
+    ASSERT_EQ(single, v) << XmlFloatText(v);
+  }
+  for (double beyond : {1e39, -3.5e38, std::numeric_limits<double>::infinity()}) {
+    float single = 0;
+    EXPECT_FALSE(StoredSingle(beyond, single)) << beyond;
+  }
+
+  test::DocumentFixture source;
+  source.Add(3e38f, -3e38f, std::numeric_limits<float>::max(), 1e-40f);
+  const std::string text = PageText(*source.page());
+  test::DocumentFixture target;
+  LoadPageText(*target.page(), text);
+  const TdtpShape* s = target.page()->GetShape(0);
+  EXPECT_EQ(s->DocLeft(), 3e38f);
+  EXPECT_EQ(s->DocTop(), -3e38f);
+  EXPECT_EQ(s->DocWidth(), std::numeric_limits<float>::max());
+  EXPECT_EQ(s->DocHeight(), 1e-40f);
 }
 
 TEST(ShapeRegistry, RegistersEachNameOnce) {

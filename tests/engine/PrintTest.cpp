@@ -476,6 +476,26 @@ TEST_F(Printing, APageNotShownIsPrintedWithCachesOfThePrintResolution) {
   }
 }
 
+// At 300 dots per inch an A4 page renders 2480 x 3508 pixels, and the fitted scale of that
+// rectangle (set by its width) makes the page 3507.4 pixels high: the page still fills the
+// rectangle, down to its last row.
+TEST_F(Printing, APageFillsARectangleItFitsWithinAPixel) {
+  doc.OnPaintBackground = nullptr;
+  doc.SetDefaultPageColor(clBlack);
+  const float dpm = 300 / 25.4f;
+  TBitmap32 picture;
+  picture.SetSize(2480, 3508);
+  picture.Clear(0xFFFFFFFF);
+  TCanvas canvas(picture);
+  doc.CurrentPage()->PrintTo(canvas, TRect{0, 0, picture.Width(), picture.Height()}, false, false, 0, dpm);
+  int white = 0;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) white += ColorAt(picture, x, y) != 0;
+  }
+  EXPECT_EQ(white, 0);
+  EXPECT_EQ(ColorAt(picture, 1240, 3507), 0u);
+}
+
 // Bands onto nothing; after each band, how many of the page's shapes hold a cache.
 class TCacheCountingTarget : public IBandTarget {
  public:

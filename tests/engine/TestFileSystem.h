@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +12,9 @@
 
 namespace kivrano::test {
 
-// A file system that records what is read and written through it and fails on demand: the k-th
-// write (counted over all files opened through it), the file sync, the rename or the folder sync.
+// A file system that records what is read and written through it and fails on demand, the way the
+// system does: the k-th write (counted over all files opened through it) moves no byte and leaves
+// its error number, closing a file, the file sync, the rename or the folder sync fail with theirs.
 // Installed for its lifetime.
 class TTestFileSystem : public TFileSystem {
  public:
@@ -26,33 +29,44 @@ class TTestFileSystem : public TFileSystem {
   TTestFileSystem(const TTestFileSystem&) = delete;
   TTestFileSystem& operator=(const TTestFileSystem&) = delete;
 
-  int FailWriteAt = 0;  // 0: no write fails
+  int FailWriteAt = 0;         // 0: no write fails
+  int WriteError = ENOSPC;     // the error of the failing write
+  bool FailClose = false;
   bool FailSyncFile = false;
   bool FailRename = false;
   bool FailSyncFolder = false;
+  int Error = EIO;             // the error of the other failures
   // Called at the failing write, before anything is cleaned up: the state a killed program leaves.
   std::function<void()> OnFault;
 
   int Writes = 0;
   std::vector<TAccess> Reads;
+  // Permission bits asked for the files created.
+  std::vector<unsigned> CreatedPermissions;
 
-  std::unique_ptr<TStream64> OpenFile(const std::string& path, TFileMode mode, TShareMode share) override {
-    return std::make_unique<TProbe>(*this, path, TFileSystem::OpenFile(path, mode, share));
+  std::unique_ptr<TStream64> OpenFile(const std::string& path, TFileMode mode, TShareMode share,
+                                      unsigned permissions) override {
+    if (mode == fmCreate) CreatedPermissions.push_back(permissions);
+    return std::make_unique<TProbe>(*this, path, TFileSystem::OpenFile(path, mode, share, permissions));
   }
   void SyncFile(const std::string& path) override {
-    if (FailSyncFile) throw Exception("Cannot write file " + path);
+    if (FailSyncFile) Fail("Cannot write file " + path);
     TFileSystem::SyncFile(path);
   }
   void SyncFolder(const std::string& path) override {
-    if (FailSyncFolder) throw Exception("Cannot write folder " + path);
+    if (FailSyncFolder) Fail("Cannot write folder " + path);
     TFileSystem::SyncFolder(path);
   }
   void Rename(const std::string& from, const std::string& to) override {
-    if (FailRename) throw Exception("Cannot save file \"" + to + "\": refused");
+    if (FailRename) Fail("Cannot save file \"" + to + "\"");
     TFileSystem::Rename(from, to);
   }
 
  private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ESystemError(Error, what + ": " + std::strerror(Error));
+  }
+
   class TProbe : public TStream64 {
    public:
     TProbe(TTestFileSystem& owner, std::string path, std::unique_ptr<TStream64> file)
@@ -62,26 +76,38 @@ class TTestFileSystem : public TFileSystem {
       return file_->Read(buffer, count);
     }
     int32_t Write(const void* buffer, int32_t count) override {
-      owner_.CountWrite();
+      if (owner_.WriteFails()) {
+        error_ = owner_.WriteError;
+        return 0;
+      }
       return file_->Write(buffer, count);
     }
     void SetSize(int64_t size) override {
-      owner_.CountWrite();
+      if (owner_.WriteFails()) {
+        error_ = owner_.WriteError;
+        throw ESystemError(error_, std::strerror(error_));
+      }
       file_->SetSize(size);
     }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override { return file_->Seek(offset, origin); }
     int64_t Size() override { return file_->Size(); }
+    int LastError() const override { return error_ ? error_ : file_->LastError(); }
+    void Close() override {
+      file_->Close();
+      if (owner_.FailClose) owner_.Fail("Cannot close file " + path_);
+    }
 
    private:
     TTestFileSystem& owner_;
     std::string path_;
     std::unique_ptr<TStream64> file_;
+    int error_ = 0;
   };
 
-  void CountWrite() {
-    if (++Writes != FailWriteAt) return;
+  bool WriteFails() {
+    if (++Writes != FailWriteAt) return false;
     if (OnFault) OnFault();
-    throw Exception("No space left on device");
+    return true;
   }
 
   TFileSystem* previous_;

@@ -1,7 +1,9 @@
 // Checksums of rendered drill pages through every way a page becomes pixels: PrintTo onto a
 // picture (export, kivrano-cli render), turned and mirrored print bands, a print job on a printer,
 // thumbnails, the view's repaints and the page picture saved as PNG. They were recorded before the
-// rendering pipeline was tuned for speed and hold it to the same pixels and bytes.
+// rendering pipeline was tuned for speed and hold it to the same pixels and bytes. The values at
+// 11.8 dots per millimetre were recorded again when a page came to fill a device rectangle it fits
+// within a pixel (before, its last row stayed white).
 //
 // Text makes the values depend on the installed fonts: they hold for the fonts scripts/install-deps
 // installs. KIVRANO_PICTURES=DIR writes each rendered picture there to look at.
@@ -180,17 +182,17 @@ TEST_F(RenderChecksums, RenderedPagesKeepTheirPixels) {
 
   const std::vector<TChecksumCase> cases = {
       {"pitch_5", picture(0, kExportDpm), "804b4780d5480a10"},
-      {"pitch_11_8", picture(0, kMediumDpm), "fef6befd747200c8"},
+      {"pitch_11_8", picture(0, kMediumDpm), "e37b744f7f13d679"},
       {"editor_5", picture(1, kExportDpm), "61b256482576788e"},
-      {"editor_11_8", picture(1, kMediumDpm), "aee738ca64f4de5f"},
+      {"editor_11_8", picture(1, kMediumDpm), "941646075c8df62b"},
       {"cached_5", picture(2, kExportDpm), "5861d67b768824e3"},
-      {"cached_11_8", picture(2, kMediumDpm), "ec2958ad9e069b51"},
+      {"cached_11_8", picture(2, kMediumDpm), "79627efba39da46a"},
       {"busy_5", picture(3, kExportDpm), "847261dcfa52453c"},
-      {"busy_11_8", picture(3, kMediumDpm), "7097761cc8f20414"},
+      {"busy_11_8", picture(3, kMediumDpm), "fbc39996cac4f8fd"},
       {"pitch_turned_mirrored_5", turned(0, kExportDpm, 1, true, false), "ffcf92075b64a33c"},
-      {"cached_quarter_turn_flipped_11_8", turned(2, kMediumDpm, 3, false, true), "6748abc3c01a3141"},
+      {"cached_quarter_turn_flipped_11_8", turned(2, kMediumDpm, 3, false, true), "8e2939ee3008c37a"},
       {"job_150_dpi_low", job(150, pqLow), "c7f0c5cc48baffb7"},
-      {"job_300_dpi_medium", job(300, pqMedium), "d143786290a99b43"},
+      {"job_300_dpi_medium", job(300, pqMedium), "5ac7ed9cdbf4fb2c"},
       {"thumbnail_pitch", thumbnail(0, 120, 170), "7d44fda0657599ec"},
       {"thumbnail_editor_large", thumbnail(1, 1800, 1300), "7043640042d363a5"},
       {"view_pitch", view(0), "8e82cc98423447a4"},

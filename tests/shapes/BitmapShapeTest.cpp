@@ -96,7 +96,39 @@ TEST_F(BitmapShape, QuarterTurnedPictureStandsUpright) {
   EXPECT_EQ(At(80, 20), 0xFFFFFFu);
 }
 
-TEST_F(BitmapShape, UndecodablePictureLeavesTheShapeEmptyAndTheDocumentUsable) {
+// PNG bytes whose header claims width x height pixels (the header's checksum made to fit).
+Bytes PngClaiming(uint32_t width, uint32_t height) {
+  Bytes png = PngOf(HalfTransparent(4, 4));
+  // Signature (8), IHDR length (4), "IHDR" (4), then width and height big-endian.
+  for (int i = 0; i < 4; ++i) {
+    png[16 + static_cast<size_t>(i)] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    png[20 + static_cast<size_t>(i)] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= png[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) png[29 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// The message the picture decoder gives for bytes named by extension.
+std::string DecoderMessage(const Bytes& bytes, const std::string& ext) {
+  TMemoryStream stream{std::vector<uint8_t>(bytes)};
+  TBitmap32 picture;
+  try {
+    LoadRasterImage(stream, ext, &picture, 0, TRequestedSize{0, 0});
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return picture.Empty() ? "Bitmap is empty" : "";
+}
+
+// A picture file that cannot be decoded is refused with the decoder's message: nothing is placed,
+// the resource holds nothing.
+TEST_F(BitmapShape, AnUndecodablePictureFileIsRefusedWithTheDecodersMessage) {
   struct Case {
     const char* name;
     std::string file;
@@ -106,24 +138,47 @@ TEST_F(BitmapShape, UndecodablePictureLeavesTheShapeEmptyAndTheDocumentUsable) {
       {"garbage as PNG", "broken.png", Bytes(64, 0x5A)},
       {"PNG bytes named JPEG", "wrong.jpg", PngOf(HalfTransparent(4, 4))},
       {"truncated PNG", "cut.png", Bytes(64, 0)},
+      {"PNG claiming 100000 x 100000 pixels", "huge.png", PngClaiming(100000, 100000)},
   };
   const Bytes whole = PngOf(HalfTransparent(40, 40));
   std::copy(whole.begin(), whole.begin() + 64, cases[2].bytes.begin());
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string path = WriteFile(c.file, c.bytes);
-    TdtpBitmapShape* unsized = nullptr;
-    ASSERT_NO_THROW(unsized = Insert(path)) << c.name;
-    EXPECT_FLOAT_EQ(unsized->DocWidth(), 0) << c.name;
-    EXPECT_FALSE(unsized->PreserveAspect()) << c.name;
-    TdtpBitmapShape* sized = Insert(path, 10, 10, 30, 20);
-    EXPECT_NO_THROW(PaintAll()) << c.name;
-    EXPECT_EQ(sized->Resource().ResourceObject(), nullptr) << c.name;
-    EXPECT_EQ(sized->Resource().LockCount(), 0) << c.name;
-    EXPECT_FLOAT_EQ(sized->DocWidth(), 30) << c.name;
-    EXPECT_EQ(At(40, 40), 0xFFFFFFu) << c.name << ": paints nothing";
-    sized->SetDocAngle(30);  // through the cache as well
-    EXPECT_NO_THROW(PaintAll()) << c.name;
+    const std::string expected = DecoderMessage(c.bytes, LowerCaseExtension(c.file));
+    ASSERT_FALSE(expected.empty());
+    for (const float width : {0.0f, 30.0f}) {
+      TdtpBitmapShape shape;
+      shape.SetBounds(10, 10, width, width);
+      try {
+        shape.Resource().LoadFromFile(path);
+        ADD_FAILURE() << "placed";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.what(), expected);
+      }
+      EXPECT_TRUE(shape.Resource().IsEmpty());
+      EXPECT_EQ(shape.Resource().ResourceObject(), nullptr);
+      EXPECT_EQ(shape.Resource().LockCount(), 0);
+    }
   }
+}
+
+// A drawing holding a picture that cannot be decoded opens: the shape stays, keeps the picture's
+// bytes for the next save, paints nothing, and the document is told.
+TEST_F(BitmapShape, AStoredUndecodablePictureIsKeptAndReported) {
+  auto* shape = LoadStoredPicture<TdtpBitmapShape>("TdtpBitmapShape", ".png", Bytes{'Z', 'Z', 'Z', 'Z'});
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(StreamBytes(shape->Resource().Bytes()), (Bytes{'Z', 'Z', 'Z', 'Z'}));
+  EXPECT_EQ(shape->Resource().ResourceObject(), nullptr) << "no decoded picture kept after the check";
+  const std::vector<TdtpLoadWarning> warnings = doc.TakeLoadWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(LoadWarningText(warnings[0]), "picture of shape \"Foto\" of class TdtpBitmapShape left out: " +
+                                              DecoderMessage({'Z', 'Z', 'Z', 'Z'}, ".png"));
+  EXPECT_NO_THROW(PaintAll());
+  EXPECT_EQ(At(40, 30), 0xFFFFFFu);
+  TdtpBitmapShape copy;
+  test::SaveAndLoad(*shape, copy);
+  EXPECT_EQ(StreamBytes(copy.Resource().Bytes()), (Bytes{'Z', 'Z', 'Z', 'Z'}));
 }
 
 TEST_F(BitmapShape, XmlRoundTripKeepsThePicture) {

@@ -118,21 +118,40 @@ TEST_F(MetafileShape, OverrideSettersNotifyOnlyOnChange) {
   EXPECT_EQ(changed.size(), 4u);
 }
 
-TEST_F(MetafileShape, DamagedMetafileShowsNothing) {
+// A damaged metafile file is refused with the player's message and nothing is placed; one held
+// by a drawing is kept, shows nothing and is reported. An empty file holds no picture at all.
+TEST_F(MetafileShape, ADamagedMetafileIsRefusedOrKeptAndReported) {
   const Bytes whole = BoxPicture();
   const Bytes cut(whole.begin(), whole.end() - 12);
   Bytes wrongSize = BoxPicture();
   wrongSize[92] = 0x03;  // first record's size no multiple of four
-  for (const Bytes& bytes : {cut, wrongSize, Bytes(200, 0x41), Bytes{}}) {
-    TdtpExposedMetafile* shape = nullptr;
-    ASSERT_NO_THROW(shape = Insert(bytes, 10, 10, 40, 20));
+  for (const Bytes& bytes : {cut, wrongSize, Bytes(200, 0x41)}) {
+    auto inserted = std::make_unique<TdtpExposedMetafile>();
+    inserted->SetBounds(10, 10, 40, 20);
+    try {
+      inserted->Resource().LoadFromFile(WriteFile("picture.emf", bytes));
+      ADD_FAILURE() << "placed";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Invalid enhanced metafile");
+    }
+    EXPECT_TRUE(inserted->Resource().IsEmpty());
+
+    TdtpExposedMetafile* stored = LoadStoredPicture<TdtpExposedMetafile>("TdtpExposedMetafile", ".emf", bytes);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(StreamBytes(stored->Resource().Bytes()), bytes);
+    const std::vector<TdtpLoadWarning> warnings = doc.TakeLoadWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(LoadWarningText(warnings[0]),
+              "picture of shape \"Foto\" of class TdtpExposedMetafile left out: Invalid enhanced metafile");
     EXPECT_NO_THROW(PaintAll());
-    EXPECT_EQ(shape->Resource().ResourceObject(), nullptr);
+    EXPECT_EQ(stored->Resource().ResourceObject(), nullptr);
     EXPECT_EQ(At(60, 30), 0xFFFFFFu);
     doc.LockUndo();
     doc.CurrentPage()->DeleteShape(0);
     doc.UnlockUndo();
   }
+  EXPECT_NO_THROW(Insert(Bytes{}, 10, 10, 40, 20));
+  EXPECT_NO_THROW(PaintAll());
 }
 
 TEST_F(MetafileShape, XmlRoundTrip) {

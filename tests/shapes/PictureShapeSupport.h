@@ -15,6 +15,8 @@
 #include "engine/dtpPage.h"
 #include "platform/HeadlessViewHost.h"
 #include "raster/Bitmap32.h"
+#include "shapes/dtpShapeClasses.h"
+#include "storage/XmlDocuments.h"
 #include "storage/PngCodec.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/dtpRasterSurface.h"
@@ -82,6 +84,33 @@ class PictureViewTest : public TempDirTest {
 
   void PaintAll() { doc.Paint(TRect{0, 0, 200, 160}); }
   TColor32 At(int x, int y) const { return doc.WindowSurface().GetPixel(x, y) & 0xFFFFFF; }
+
+  // Loads onto the page, as a drawing's page is read, a picture shape of the class named, called
+  // "Foto", on (10, 10)-(40, 30), holding bytes as its embedded picture of extension ext.
+  template <typename Shape>
+  Shape* LoadStoredPicture(const std::string& className, const std::string& ext, const Bytes& bytes) {
+    RegisterStandardShapeClasses();
+    TXmlDocument xml("Page");
+    TXmlNode* element = xml.Root()->NewChild("Shape");
+    element->PutString("ClassName", className, "");
+    element->PutString("Name", "Foto", "");
+    element->PutFloat("DocLeft", 10, 0);
+    element->PutFloat("DocTop", 10, 0);
+    element->PutFloat("DocWidth", 30, 0);
+    element->PutFloat("DocHeight", 20, 0);
+    element->PutBool("Visible", true, false);
+    TXmlNode* image = element->NewChild("Image");
+    image->PutString("Ext", ext, "");
+    image->PutString("Storage", "Embedded", "");
+    TXmlNode* data = image->NewChild("Data");
+    data->PutInteger("Size", static_cast<int>(bytes.size()), 0);
+    data->PutString("Filter", "Base64", "");
+    data->NewChild("Buffer")->WriteBinary(bytes.data(), bytes.size());
+    doc.LockUndo();
+    TdtpShape* loaded = doc.CurrentPage()->LoadChildFromXml(element);
+    doc.UnlockUndo();
+    return dynamic_cast<Shape*>(loaded);
+  }
 };
 
 }  // namespace kivrano::testing

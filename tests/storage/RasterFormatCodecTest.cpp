@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -67,16 +68,17 @@ void ExpectFailures(const std::vector<TBadInput>& cases, Decode decode) {
 
 // ---------- PNG ----------
 
+// Length, type, data and checksum, laid out in a chunk of its final size (grown byte by byte, the
+// optimiser of some compilers reports writes past the end that cannot happen).
 Bytes PngChunk(const char* type, const Bytes& data) {
-  Bytes chunk;
-  auto put32 = [&](uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) chunk.push_back(static_cast<uint8_t>(v >> s));
+  Bytes chunk(12 + data.size());
+  auto put32 = [](uint8_t* at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
   };
-  put32(static_cast<uint32_t>(data.size()));
-  size_t typeAt = chunk.size();
-  chunk.insert(chunk.end(), type, type + 4);
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  put32(static_cast<uint32_t>(crc32(0, chunk.data() + typeAt, static_cast<uInt>(4 + data.size()))));
+  put32(chunk.data(), static_cast<uint32_t>(data.size()));
+  std::memcpy(chunk.data() + 4, type, 4);
+  std::copy(data.begin(), data.end(), chunk.begin() + 8);
+  put32(chunk.data() + 8 + data.size(), static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(4 + data.size()))));
   return chunk;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -180,16 +181,17 @@ TEST_F(StorageTest, FailedCopyLeavesReplacedStreamReadable) {
 
   FailingSource failing(Pattern(100000, 2), 70000);
   EXPECT_EQ(FailureMessage([&] { storage.AddStream(failing, "Page0001.xml"); }), "Stream read error");
+  // On disk only bytes past the old end were written: the old file is a prefix of the new one.
+  const Bytes after = FileBytes(path);
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  // A new stream whose copy fails is no stream at all.
   FailingSource failingNew(Pattern(100, 3), 10);
   EXPECT_EQ(FailureMessage([&] { storage.AddStream(failingNew, "New"); }), "Stream read error");
 
   ASSERT_EQ(storage.StreamCount(), 2);
   EXPECT_EQ(ReadNamed(storage, "Page0001.xml"), old);
   EXPECT_FALSE(storage.StreamExists("New"));
-  // On disk only bytes past the old end were written: the old file is a prefix of the new one.
-  const Bytes after = FileBytes(path);
-  ASSERT_GE(after.size(), before.size());
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
 
   TSingleStorage reopened;
   storage.SetFileName("");  // release the lock
@@ -286,6 +288,33 @@ TEST_F(StorageTest, DirectoryOutgrowingItsReservationMoves) {
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(ReadNamed(reopened, "Stream with a rather long name " + std::to_string(1000 + i)), Bytes{uint8_t(i)});
   }
+}
+
+// A new stream is registered before its bytes are placed: the 32nd ten-byte stream makes the
+// directory 1028 bytes, so the directory moves to the end of the streams (1348) in a 4096-byte
+// reservation, and the new bytes follow it at 5444.
+TEST_F(StorageTest, ANewStreamTakesItsDirectoryEntryBeforeItsBytes) {
+  TSingleStorage storage;
+  storage.SetStream(std::make_unique<TMemoryStream64>());
+  storage.SetOverwriteMode(omReplace);
+  auto name = [](int n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "Page%.4d.xml", n);
+    return std::string(buffer);
+  };
+  for (int n = 1; n <= 31; ++n) Add(storage, name(n), Pattern(10, n));
+  EXPECT_EQ(storage.FileSize(), 1348);
+  EXPECT_EQ(storage.DirectoryPosition(), 14);
+  Add(storage, name(32), Pattern(10, 32));
+  EXPECT_EQ(storage.DirectoryPosition(), 1348);
+  EXPECT_EQ(storage.DirectoryReservation(), 4096);
+  EXPECT_EQ(storage.FindStream(name(32))->Offset(), 5444);
+  EXPECT_EQ(storage.FileSize(), 5454);
+  EXPECT_EQ(ReadNamed(storage, name(32)), Pattern(10, 32));
+  // A replacement still keeps the old bytes until the new ones are in: they go after the others.
+  Add(storage, name(1), Pattern(10, 99));
+  EXPECT_EQ(storage.FindStream(name(1))->Offset(), 5454);
+  EXPECT_EQ(ReadNamed(storage, name(1)), Pattern(10, 99));
 }
 
 TEST_F(StorageTest, DeleteRenameAndPackCloseEveryGap) {
