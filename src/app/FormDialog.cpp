@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMoveEvent>
 #include <QLabel>
 #include <QToolBar>
 
@@ -72,12 +73,19 @@ void TFormDialog::MirrorVisibility() {
   if (window_.Visible() == isVisible()) return;
   if (window_.Visible()) {
     setWindowModality(window_.Modal() ? Qt::ApplicationModal : Qt::NonModal);
+    // A window the user moved before comes back there.
+    if (const std::optional<TPoint>& place = window_.Place()) move(place->X, place->Y);
     show();
     raise();
     activateWindow();
   } else {
     hide();
   }
+}
+
+void TFormDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (isVisible()) window_.SetPlace(TPoint{pos().x(), pos().y()});
 }
 
 void TFormDialog::AskToClose() {

@@ -26,6 +26,8 @@ class TFormDialog : public QDialog {
   // The window's close button and Escape ask the logic, which hides the window when it agrees.
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  // The place the user moves the window to is the window control's.
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void AskToClose();

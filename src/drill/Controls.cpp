@@ -137,6 +137,12 @@ void TControl::SetVisible(bool visible) {
   Changed();
 }
 
+void TControl::SetPlace(std::optional<TPoint> place) {
+  if (place == place_) return;
+  place_ = place;
+  Changed();
+}
+
 void TControl::SetPosition(int position) {
   position = std::clamp(position, 0, 100);
   if (position == position_) return;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -182,6 +183,10 @@ class TControl {
   bool Modal() const { return modal_; }
   int Position() const { return position_; }
   void SetPosition(int position);
+  // Windows: where the user left the window's top-left corner on the screen, in pixels; none
+  // while the window toolkit places it.
+  const std::optional<TPoint>& Place() const { return place_; }
+  void SetPlace(std::optional<TPoint> place);
 
   // Handlers; a later feature may assign them to a control registered before.
   std::function<void()> OnClick;
@@ -205,6 +210,7 @@ class TControl {
   bool visible_ = true;
   bool modal_ = false;
   int position_ = 0;
+  std::optional<TPoint> place_;
 };
 
 class TControlTable {

@@ -7,6 +7,8 @@
 #include "drill/Main.h"
 #include "drill/MainWindow.h"
 #include "drill/PageSettings.h"
+#include "drill/Recolouring.h"
+#include "drill/TextTools.h"
 
 namespace kivrano {
 
@@ -15,6 +17,8 @@ void RegisterParts(TControlTable& controls, TViewerMainForm& form) {
   RegisterDocumentCommands(controls, form);
   RegisterPageSettings(controls, form);
   RegisterInfoWindow(controls, form);
+  RegisterRecolouring(controls, form);
+  RegisterTextTools(controls, form);
 }
 
 }  // namespace kivrano

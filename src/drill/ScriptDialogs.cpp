@@ -118,7 +118,9 @@ std::optional<std::string> TScriptDialogs::NextFile(const TFileDialogOptions& op
 std::optional<std::string> TScriptDialogs::OpenDialog(const TFileDialogOptions& options) { return NextFile(options); }
 std::optional<std::string> TScriptDialogs::SaveDialog(const TFileDialogOptions& options) { return NextFile(options); }
 
-std::optional<std::string> TScriptDialogs::InputBox(const std::string&, const std::string&, const std::string&) {
+std::optional<std::string> TScriptDialogs::InputBox(const std::string& caption, const std::string& prompt,
+                                                    const std::string& value) {
+  inputBoxes_.push_back({caption, prompt, value});
   if (texts_.empty()) return std::nullopt;
   std::optional<std::string> text = std::move(texts_.front().Value);
   texts_.pop_front();

@@ -46,6 +46,13 @@ class TScriptDialogs : public IDialogs {
   const std::vector<TShownMessage>& Messages() const { return shown_; }
   // The file dialogs shown, in order.
   const std::vector<TFileDialogOptions>& FileDialogs() const { return fileDialogs_; }
+  // The input boxes shown, in order, with the text they proposed.
+  struct TShownInput {
+    std::string Caption;
+    std::string Prompt;
+    std::string Value;
+  };
+  const std::vector<TShownInput>& InputBoxes() const { return inputBoxes_; }
 
   int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   int CaptionedMessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
@@ -72,6 +79,7 @@ class TScriptDialogs : public IDialogs {
 
   std::vector<TShownMessage> shown_;
   std::vector<TFileDialogOptions> fileDialogs_;
+  std::vector<TShownInput> inputBoxes_;
 };
 
 // The word of a button in scripts ("yes", "no", "ok", "cancel").

@@ -635,6 +635,27 @@ std::string TFontEngine::ResolveFamily(const std::string& name, bool bold, bool 
   return Resolve(name, bold, italic).Family;
 }
 
+std::vector<std::string> TFontEngine::InstalledFamilies() {
+  std::vector<std::string> families;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (!fonts) return families;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
+      families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+  }
+  FcFontSetDestroy(fonts);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
+}
+
 std::shared_ptr<TFontFace> TFontEngine::Face(const std::string& file, int index,
                                              const std::string& family) {
   const std::string key = file + '#' + std::to_string(index);

@@ -181,6 +181,8 @@ class TFontEngine {
   std::shared_ptr<TScaledFont> Acquire(const TFontRequest& request);
   // The family name fontconfig resolves a name and style to ("Verdana" to an installed sans).
   std::string ResolveFamily(const std::string& name, bool bold, bool italic);
+  // The families of the installed scalable fonts, sorted, each once.
+  std::vector<std::string> InstalledFamilies();
 
  private:
   struct TResolved;

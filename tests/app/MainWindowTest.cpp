@@ -107,15 +107,20 @@ class MainWindowTest : public QObject {
 
   void menusAndRowsStandInTheirOrder() {
     QStringList menus;
-    for (QAction* action : fx->Window().menuBar()->actions()) menus << action->menu()->objectName();
-    QCOMPARE(menus, QStringList({"File1", "MenuItem1", "Shape1", "Page1", "Help1"}));
+    // A top-level item without a menu (Auteur1) is an action of its own.
+    for (QAction* action : fx->Window().menuBar()->actions()) {
+      menus << (action->menu() ? action->menu()->objectName() : action->objectName());
+    }
+    QCOMPARE(menus, QStringList({"File1", "MenuItem1", "Shape1", "Page1", "Auteur1", "Help1"}));
     QStringList file;
     for (QAction* action : fx->Widget<QMenu>("File1")->actions()) file << action->objectName();
     QCOMPARE(file, QStringList({"Open1", "New1", "Save1", "SaveAs1", "Paginainstelling1", "File1_Sep100", "acExit1"}));
-    // Bars without tools yet stay hidden; the first row and the bars of the text and player
-    // settings show.
-    for (const char* shown : {"ToolbarKL", "TBLetter", "TBLIne"}) QVERIFY2(fx->Widget<QToolBar>(shown)->isVisible(), shown);
-    for (const char* hidden : {"Toolbar971", "Toolbar972", "Toolbar973", "Toolbar974", "Toolbar975"}) {
+    // Bars without tools yet stay hidden; the first row, the text tools, the bars of the text and
+    // player settings and the left bar show.
+    for (const char* shown : {"ToolbarKL", "Toolbar971", "TBLetter", "TBLIne", "Toolbar974"}) {
+      QVERIFY2(fx->Widget<QToolBar>(shown)->isVisible(), shown);
+    }
+    for (const char* hidden : {"Toolbar972", "Toolbar973", "Toolbar975"}) {
       QVERIFY2(!fx->Widget<QToolBar>(hidden)->isVisible(), hidden);
     }
     QCOMPARE(fx->Window().toolBarArea(fx->Widget<QToolBar>("Toolbar974")), Qt::LeftToolBarArea);

@@ -176,6 +176,7 @@ TEST_F(EditorControls, EveryControlWithATextHasItsLanguageLines) {
       "TViewerMainForm.Taal3", "TViewerMainForm.ToolbarKL", "TViewerMainForm.Toolbar971",
       "TViewerMainForm.Toolbar972", "TViewerMainForm.Toolbar973", "TViewerMainForm.Toolbar974",
       "TViewerMainForm.Toolbar975", "TViewerMainForm.Popup3", "TViewerMainForm.PopupMenu1",
+      "TViewerMainForm.PopupMenu3", "TViewerMainForm.PopupMenu4", "TForm2.TForm2", "TForm2.Memo1",
       "TViewerMainForm.Panel2", "TViewerMainForm.Edit1", "TViewerMainForm.Edit2", "TViewerMainForm.Edit3",
       "TViewerMainForm.Edit4", "TViewerMainForm.Edit5", "TViewerMainForm.Edit6", "TViewerMainForm.StatusBar1",
       "TViewerMainForm.StatusText", "TViewerMainForm.Gauge", "TViewerMainForm.StatusLast",
